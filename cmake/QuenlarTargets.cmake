@@ -1,0 +1,36 @@
+# One INTERFACE target carries the language standard, warnings and sanitizers;
+# every library, program, test and benchmark links it.
+add_library(quenlar_options INTERFACE)
+target_compile_features(quenlar_options INTERFACE cxx_std_20)
+target_compile_options(quenlar_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+                       -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(QUENLAR_WERROR)
+  target_compile_options(quenlar_options INTERFACE -Werror)
+endif()
+if(QUENLAR_SANITIZE)
+  target_compile_options(quenlar_options INTERFACE -fsanitize=address,undefined
+                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(quenlar_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(quenlar_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+# quenlar_library(name SOURCES ... DEPS ...): a static library of one src/ folder.
+function(quenlar_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC quenlar_options ${ARG_DEPS})
+endfunction()
+
+# quenlar_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program under CTest.
+function(quenlar_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quenlar_options ${ARG_DEPS} GTest::gtest GTest::gtest_main
+                        quenlar_test_support)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}"
+                       ENVIRONMENT "QUENLAR_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The main job: builds the release programs, prepares a machine root and a data directory,
+# runs one scan with skarvo and prints what the run logged.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target skarvo quenlar-reg quenlar-eventlog
+
+bin="$PWD/build/release/bin"
+demo="$PWD/build/demo"
+rm -rf "$demo"
+mkdir -p "$demo/root" "$demo/data"
+export QUENLAR_MACHINE_ROOT="$demo/root"
+
+"$bin/quenlar-reg" add "HKLM\\Software\\Zorvak Software\\QuenlarServer" /v DataDir /t REG_SZ \
+  /d "$demo/data" /f >/dev/null
+cp data/demo/qsr.ini "$demo/data/qsr.ini"
+
+"$bin/skarvo"
+
+echo
+echo "Event log $demo/data/Skarvo.evt:"
+"$bin/quenlar-eventlog" "$demo/data/Skarvo.evt"

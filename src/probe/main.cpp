@@ -1,0 +1,32 @@
+// skarvo: the network probe. One scan run per launch; always exits with code 0.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "logging/log_event.h"
+#include "platform/mutex/named_mutex.h"
+#include "platform/system/program_info.h"
+#include "probe/net_probe.h"
+#include "probe/probe_switches.h"
+#include "util/exception.h"
+
+int main(int argc, char** argv) {
+  using namespace quenlar;
+  try {
+    auto probe = std::make_unique<TNetProbe>(true);
+    TNamedMutex mutex(kProbeMutexName);
+    if (mutex.CreateOwned() != TNamedMutex::TCreateResult::Created) {
+      probe->LogMsg(ProgramFileName() + " already running, terminating.", log_level::kError,
+                    "Skarvo", "");
+    } else {
+      std::string commandLine;
+      for (int i = 1; i < argc; ++i) commandLine += std::string(argv[i]) + " ";
+      TProbeSwitches switches = ParseProbeSwitches(commandLine);
+      probe->UpdateData(!switches.NoDiscover, switches.MonthlyStats);
+    }
+    probe.reset();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", DescribeException(error).c_str());
+  }
+  return 0;
+}

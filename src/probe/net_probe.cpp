@@ -1,0 +1,135 @@
+#include "probe/net_probe.h"
+
+#include <cstdio>
+
+#include "logging/console_log.h"
+#include "logging/log_event.h"
+#include "platform/console/console.h"
+#include "platform/system/program_info.h"
+#include "probe/probe_banner.h"
+#include "storage/event_log.h"
+#include "util/string_utils.h"
+
+namespace quenlar {
+
+namespace {
+constexpr const char* kUpdateData = "TNetProbe.UpdateData";
+}  // namespace
+
+TNetProbe::TNetProbe(bool consoleMode) : consoleOutput_(consoleMode) {
+  // Without a usable standard output the run goes on and logs to the event log alone.
+  if (consoleOutput_ && !ConsoleAvailable()) consoleOutput_ = false;
+  try {
+    ReadRegSettings(regSettings_);
+  } catch (const std::exception& error) {
+    // A damaged machine-wide hive leaves no data directory; the run then ends at its settings.
+    LogMsg(DescribeException(error), log_level::kError, "TNetProbe.create", "");
+  }
+  DerivePaths();
+  LogMsg("", log_level::kSpacer, "", "");
+  LogMsg(ProgramFileName() + " " + ProgramFileVersion(), log_level::kNotice, "TNetProbe.create",
+         "");
+}
+
+TNetProbe::~TNetProbe() {
+  LogMsg("Destroy : " + ProgramFileName() + " " + ProgramFileVersion(), log_level::kDebug,
+         "TNetProbe.destroy", "");
+}
+
+void TNetProbe::DerivePaths() {
+  // An unset data directory would put the files at the file-system root; leave them unset.
+  if (regSettings_.DataDir.empty()) return;
+  const std::string& dir = regSettings_.DataDir;
+  eventLogPath_ = dir + "\\Skarvo.evt";
+  statsPath_ = dir + "\\ScanStats.dat";
+  jetPath_ = dir + "\\qsr.mdb";
+}
+
+void TNetProbe::LogMsg(const std::string& Msg, int Level, const std::string& ProcName,
+                       const std::string& ComputerName) {
+  TDateTime now = Now();
+  TzsEventRecord record =
+      MakeEventRecord(Msg, Level, now, ProgramFileName(), ProcName, ComputerName);
+  std::lock_guard guard(logLock_);
+  if (consoleOutput_) {
+    if (Level == log_level::kSpacer) {
+      WritePlainLine("");
+    } else {
+      WriteConsoleLogLine(Level, FormatConsoleLogLine(now, record.Message, ProcName, ComputerName));
+    }
+  }
+  if (Level == log_level::kSpacer) return;
+  if (Level == log_level::kDebug && !settings_.Verbose) return;
+  if (eventLogPath_.empty()) return;
+  try {
+    AppendEventRecord(record, eventLogPath_);
+  } catch (const std::exception& error) {
+    // The log must never stop the run; say once why records are missing.
+    if (!eventLogFailureReported_) {
+      eventLogFailureReported_ = true;
+      std::fprintf(stderr, "%s\n", DescribeException(error).c_str());
+    }
+  }
+}
+
+void TNetProbe::PrintBanner() {
+  for (const auto& line : ProbeBannerLines()) {
+    if (!WriteColoredLine(line, console_color::kBrightYellow)) WritePlainLine(line);
+  }
+  WritePlainLine("");
+}
+
+void TNetProbe::LoadAddressFilter() {
+  if (!settings_.IPRangesEnable) return;
+  if (settings_.IPRanges.Empty()) {
+    LogMsg("IP filter is enabled but there are no IP ranges specified.", log_level::kWarning,
+           kUpdateData, "");
+    return;
+  }
+  const char* mode = settings_.IPRangesInclude ? "INCLUDE" : "EXCLUDE";
+  for (const auto& range : settings_.IPRanges) {
+    LogMsg(std::string(mode) + " IP range [" + Trim(range) + "]", log_level::kInfo, kUpdateData,
+           "");
+  }
+}
+
+void TNetProbe::TruncateLog() {
+  LogMsg("Truncating Event Log to " + IntToStr(settings_.MaxLogSize) + " MB.", log_level::kDebug,
+         kUpdateData, "");
+  std::int64_t keep = (static_cast<std::int64_t>(settings_.MaxLogSize) * 1048576) / 552;
+  if (!eventLogPath_.empty()) TruncateEventLog(keep, eventLogPath_);
+}
+
+void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
+  (void)Discover;
+  TDateTime start = Now();
+  try {
+    if (consoleOutput_) PrintBanner();
+    LogMsg("Begin scan", log_level::kDebug, kUpdateData, "");
+    PingTotalMS = 0;
+    PingCount = 0;
+    start = Now();
+
+    LogMsg("Loading QuenlarServerSettings", log_level::kDebug, kUpdateData, "");
+    settings_.LoadSettings(regSettings_.DataDir + "\\qsr.ini");
+    if (!regSettings_.DataDir.empty()) nativePath_ = regSettings_.DataDir + settings_.DataFile;
+
+    LoadAddressFilter();
+
+    SecurityAccessCheck = ReadSecurityAccessCheck();
+    if (SecurityAccessCheck) {
+      LogMsg("SecurityAccessCheck is Enabled", log_level::kInfo, kUpdateData, "");
+    }
+
+    TruncateLog();
+    if (MonthlyStats) {
+      LogMsg("Averaging stats older than 28 days.", log_level::kDebug, kUpdateData, "");
+    }
+  } catch (const std::exception& error) {
+    LogMsg("Update Terminated : " + std::string(error.what()), log_level::kError, kUpdateData, "");
+  }
+  LogMsg("End scan (" + IntToStr(SecondsBetween(Now(), start)) + "sec)", log_level::kNotice,
+         kUpdateData, "");
+}
+
+}  // namespace quenlar

@@ -1,0 +1,60 @@
+#pragma once
+// The probe: one scan run per launch. TNetProbe owns the run's settings, stores and lists and
+// is the log call every part of the run reports through.
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "config/quenlar_server_settings.h"
+#include "config/reg_settings.h"
+#include "util/date_time.h"
+
+namespace quenlar {
+
+class TNetProbe {
+ public:
+  explicit TNetProbe(bool consoleMode = true);
+  ~TNetProbe();
+  TNetProbe(const TNetProbe&) = delete;
+  TNetProbe& operator=(const TNetProbe&) = delete;
+
+  void UpdateData(bool Discover, bool MonthlyStats);
+  void LogMsg(const std::string& Msg, int Level, const std::string& ProcName,
+              const std::string& ComputerName);
+
+  bool ConsoleOutput() const { return consoleOutput_; }
+  const TqsrRegSettingsRec& RegSettings() const { return regSettings_; }
+  const TQuenlarServerSettings& Settings() const { return settings_; }
+  const std::string& EventLogPath() const { return eventLogPath_; }
+
+ private:
+  void DerivePaths();
+  void PrintBanner();
+  void LoadAddressFilter();
+  void TruncateLog();
+
+  // Serialises store access between the main thread and the pools' result handlers.
+  std::recursive_mutex Lock;
+  // Keeps a console line and its event record together when threads log at once.
+  std::mutex logLock_;
+
+  std::int64_t PingTotalMS = 0;
+  std::int32_t PingCount = 0;
+  TqsrRegSettingsRec regSettings_;
+  TQuenlarServerSettings settings_;
+
+  std::string eventLogPath_;
+  std::string statsPath_;
+  std::string jetPath_;
+  std::string nativePath_;
+
+  bool consoleOutput_ = true;
+  bool ConsoleAllocated = false;
+  bool UseJet = true;
+  bool UseNative = true;
+  bool CompactJet = true;
+  bool SecurityAccessCheck = false;
+  bool eventLogFailureReported_ = false;
+};
+
+}  // namespace quenlar

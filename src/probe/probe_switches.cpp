@@ -1,0 +1,15 @@
+#include "probe/probe_switches.h"
+
+#include "util/string_utils.h"
+
+namespace quenlar {
+
+TProbeSwitches ParseProbeSwitches(const std::string& commandLine) {
+  TProbeSwitches switches;
+  switches.NoDiscover = ContainsText(commandLine, "/NoDiscover");
+  switches.MonthlyStats = ContainsText(commandLine, "/MonthlyStats");
+  switches.SoftwareDebug = ContainsText(commandLine, "/SoftwareDebug");
+  return switches;
+}
+
+}  // namespace quenlar

@@ -1,0 +1,192 @@
+// Runs the built probe against a prepared machine root and data directory and checks what it
+// printed and what it filed in the event log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "config/reg_settings.h"
+#include "platform/mutex/named_mutex.h"
+#include "platform/registry/registry.h"
+#include "probe/probe_switches.h"
+#include "run_program.h"
+#include "scoped_env.h"
+#include "storage/event_log.h"
+#include "temp_dir.h"
+#include "util/byte_order.h"
+
+namespace quenlar {
+namespace {
+
+class ProbeRunTest : public ::testing::Test {
+ protected:
+  TTempDir root_;
+  TTempDir data_;
+  TScopedEnv env_{"QUENLAR_MACHINE_ROOT", root_.Path().string()};
+
+  void SetUp() override { SetMachineValue("DataDir", data_.Path().string()); }
+
+  void SetMachineValue(const std::string& name, const std::string& value) {
+    TRegistry registry(TRootKey::LocalMachine);
+    ASSERT_TRUE(registry.OpenKey(kQuenlarServerKey, true));
+    registry.WriteString(name, value);
+  }
+
+  void WriteSettings(const std::string& mainKeys, const std::string& extra = "") {
+    std::ofstream out(data_.Path() / "qsr.ini", std::ios::binary);
+    out << "[SectMain]\r\n" << mainKeys << extra;
+  }
+
+  std::string EventLog() const { return (data_.Path() / "Skarvo.evt").string(); }
+
+  TzsEventArray Events() const {
+    TzsEventArray events;
+    ReadEventLog(100000, events, EventLog());
+    return events;
+  }
+
+  static std::vector<std::string> Messages(const TzsEventArray& events) {
+    std::vector<std::string> messages;
+    for (const auto& e : events) messages.push_back(e.Message);
+    return messages;
+  }
+};
+
+TEST_F(ProbeRunTest, WithoutSettingsTheRunEndsAtTheSettingsStep) {
+  auto run = RunProgram("skarvo", {}, {});
+  EXPECT_EQ(run.exitCode, 0);
+  auto events = Events();
+  ASSERT_EQ(events.size(), 3u) << run.output;
+  EXPECT_EQ(events[0].Level, 5);
+  EXPECT_EQ(events[0].Message, "skarvo " + std::string("1.0.0.0"));
+  EXPECT_EQ(events[0].Procedure, "TNetProbe.create");
+  EXPECT_EQ(events[1].Level, 3);
+  EXPECT_EQ(events[1].Message, "Update Terminated : Setting file not found : \"" +
+                                   data_.Path().string() + "\\qsr.ini\"");
+  EXPECT_EQ(events[2].Level, 5);
+  EXPECT_TRUE(std::regex_match(events[2].Message, std::regex(R"(End scan \(\d+sec\))")));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].SequenceNumber, static_cast<std::int64_t>(i));
+    EXPECT_EQ(events[i].Marker, kEventRecordMarker);
+    EXPECT_EQ(events[i].Program, "skarvo");
+    EXPECT_TRUE(events[i].Computer.empty());
+  }
+  EXPECT_EQ(events[1].Procedure, "TNetProbe.UpdateData");
+}
+
+TEST_F(ProbeRunTest, RecordsAreByteExactOnDisk) {
+  WriteSettings("");
+  RunProgram("skarvo", {}, {});
+  std::ifstream in(EventLog(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size() % 552, 0u);
+  ASSERT_GE(bytes.size(), 552u * 2);
+  const std::uint8_t* last = bytes.data() + bytes.size() - 552;
+  EXPECT_EQ(GetLE<std::int64_t>(last), static_cast<std::int64_t>(bytes.size() / 552 - 1));
+  EXPECT_EQ(GetLE<std::int32_t>(last + 8), 5);
+  EXPECT_EQ(GetLE<std::uint32_t>(last + 548), 0xF0F0F0F0u);
+  std::string message(reinterpret_cast<const char*>(last + 21), last[20]);
+  EXPECT_EQ(message.rfind("End scan (", 0), 0u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(last + 405), last[404]), "skarvo");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(last + 469), last[468]),
+            "TNetProbe.UpdateData");
+  for (std::size_t i = 276; i < 340; ++i) EXPECT_EQ(last[i], 0) << i;
+  for (std::size_t i = 532; i < 548; ++i) EXPECT_EQ(last[i], 0) << i;
+  for (std::size_t i = 21 + last[20]; i < 276; ++i) ASSERT_EQ(last[i], 0) << i;
+}
+
+TEST_F(ProbeRunTest, VerboseFilesDebugLinesAndTheDestroyLine) {
+  WriteSettings("Verbose=1\r\n");
+  auto run = RunProgram("skarvo", {"/monthlystats"}, {});
+  auto messages = Messages(Events());
+  for (const std::string text :
+       {"Truncating Event Log to 10 MB.", "Averaging stats older than 28 days."}) {
+    EXPECT_NE(std::find(messages.begin(), messages.end(), text), messages.end()) << text;
+  }
+  // Until the settings are loaded the run does not know Verbose, so its first debug lines
+  // reach the console only.
+  for (const std::string text : {"Begin scan", "Loading QuenlarServerSettings"}) {
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), text), messages.end()) << text;
+    EXPECT_NE(run.output.find("|  | " + text), std::string::npos) << text;
+  }
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[messages.size() - 2].rfind("End scan (", 0), 0u);
+  EXPECT_EQ(messages.back(), "Destroy : skarvo 1.0.0.0");
+  EXPECT_EQ(Events().back().Level, 7);
+}
+
+TEST_F(ProbeRunTest, WithoutVerboseTheEndLineIsLastAndDebugStaysOnTheConsole) {
+  WriteSettings("Verbose=0\r\n");
+  auto run = RunProgram("skarvo", {}, {});
+  auto events = Events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().Message.rfind("End scan (", 0), 0u);
+  for (const auto& e : events) EXPECT_NE(e.Level, 7) << e.Message;
+  // The console still shows the debug lines, in the probe's line format.
+  std::regex line(R"(\d{8} \d\d:\d\d:\d\d\| TNetProbe\.UpdateData \|  \| Begin scan)");
+  EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
+  EXPECT_NE(run.output.find("Quenlar Skarvo.exe"), std::string::npos);
+  EXPECT_NE(run.output.find("\u250C"), std::string::npos);
+}
+
+TEST_F(ProbeRunTest, AddressFilterAndAccessCheckAreReported) {
+  WriteSettings("IPRangesEnable=1\r\nIPRangesInclude=1\r\n",
+                "[IPRanges]\r\nIPRanges0=10.0.0.1-10.0.0.20\r\nIPRanges1=10.1.0.1\r\n");
+  {
+    TRegistry registry(TRootKey::LocalMachine);
+    ASSERT_TRUE(registry.OpenKey(kQuenlarServerKey, true));
+    registry.WriteInteger("SecurityAccessCheck", 1);
+  }
+  RunProgram("skarvo", {}, {});
+  auto messages = Messages(Events());
+  for (const std::string text : {"INCLUDE IP range [10.0.0.1-10.0.0.20]",
+                                 "INCLUDE IP range [10.1.0.1]", "SecurityAccessCheck is Enabled"}) {
+    EXPECT_NE(std::find(messages.begin(), messages.end(), text), messages.end()) << text;
+  }
+
+  WriteSettings("IPRangesEnable=1\r\n");
+  RunProgram("skarvo", {}, {});
+  auto events = Events();
+  auto warning = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Message == "IP filter is enabled but there are no IP ranges specified.";
+  });
+  ASSERT_NE(warning, events.end());
+  EXPECT_EQ(warning->Level, 4);
+}
+
+TEST_F(ProbeRunTest, TheEventLogIsCutToItsConfiguredSize) {
+  TzsEventRecord filler = MakeEventRecord("old", 6, 1.0, "test", "Test.Fill", "");
+  for (int i = 0; i < 1950; ++i) AppendEventRecord(filler, EventLog());
+  WriteSettings("MaxLogSize=1\r\n");
+  RunProgram("skarvo", {}, {});
+  auto events = Events();
+  // 1048576 div 552 records are kept; the end-of-scan line follows the truncation.
+  ASSERT_EQ(events.size(), 1899u + 1u);
+  EXPECT_EQ(events.back().SequenceNumber, 1951);  // 1950 fillers, the version line, the end line
+  EXPECT_EQ(events.front().SequenceNumber, events.back().SequenceNumber - 1899);
+}
+
+TEST_F(ProbeRunTest, ASecondProbeOnlyReportsThatOneIsRunning) {
+  WriteSettings("Verbose=1\r\n");
+  TNamedMutex running(kProbeMutexName);
+  ASSERT_EQ(running.CreateOwned(), TNamedMutex::TCreateResult::Created);
+  auto before = std::filesystem::last_write_time(data_.Path() / "qsr.ini");
+  auto run = RunProgram("skarvo", {}, {});
+  EXPECT_EQ(run.exitCode, 0);
+  auto events = Events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().Message, "skarvo already running, terminating.");
+  EXPECT_EQ(events.back().Level, 3);
+  EXPECT_EQ(events.back().Procedure, "Skarvo");
+  for (const auto& e : events) EXPECT_NE(e.Message, "Begin scan");
+  EXPECT_EQ(std::filesystem::last_write_time(data_.Path() / "qsr.ini"), before);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(data_.Path())) {
+    files.push_back(entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Skarvo.evt", "qsr.ini"}));
+}
+
+}  // namespace
+}  // namespace quenlar

@@ -1,0 +1,38 @@
+#pragma once
+// Fixture and file helpers of the event log tests: files are built and inspected byte by byte,
+// independently of the functions under test.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "storage/event_record.h"
+#include "temp_dir.h"
+
+namespace quenlar::test {
+
+// A record whose message names its number, so records can be told apart after moves.
+TzsEventRecord NumberedRecord(std::int64_t number);
+
+// Writes records with sequence numbers first .. first + count - 1 (and matching messages).
+void WriteRecords(const std::filesystem::path& file, std::int64_t first, int count);
+void AppendBytes(const std::filesystem::path& file, const std::string& bytes);
+std::string FileBytes(const std::filesystem::path& file);
+// The sequence numbers of the whole records of a file.
+std::vector<std::int64_t> FileSequences(const std::filesystem::path& file);
+std::vector<std::int64_t> Range(std::int64_t first, std::int64_t count);
+
+class EventLogTest : public ::testing::Test {
+ protected:
+  // The log as the system names it: a folder joined with a backslash.
+  std::string LogPath() const { return dir_.Path().string() + "\\Skarvo.evt"; }
+  std::filesystem::path LogFile() const { return dir_.Path() / "Skarvo.evt"; }
+  const std::filesystem::path& Dir() const { return dir_.Path(); }
+
+ private:
+  TTempDir dir_;
+};
+
+}  // namespace quenlar::test

@@ -1,0 +1,60 @@
+// quenlar-eventlog: prints the newest records of an event log file, oldest first, in the
+// columns of the console's log view.
+//   quenlar-eventlog FILE [-n MAX] [-l LEVEL]
+#include <cstdio>
+#include <string>
+
+#include "storage/event_log.h"
+#include "util/date_time.h"
+#include "util/exception.h"
+#include "util/string_utils.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: quenlar-eventlog FILE [-n MAX] [-l LEVEL]\n"
+                       "  -n MAX    read at most MAX of the newest records (default 4000)\n"
+                       "  -l LEVEL  show records of severity LEVEL (0 to 7) or lower (default 7)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quenlar;
+  std::string path;
+  int max = 4000;
+  int level = 7;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if ((arg == "-n" || arg == "-l") && i + 1 < argc) {
+      int value = StrToIntDef(argv[++i], -1);
+      if (value < 0) return Usage();
+      (arg == "-n" ? max : level) = value;
+    } else if (path.empty() && !arg.empty() && arg[0] != '-') {
+      path = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (path.empty() || max <= 0) return Usage();
+  try {
+    TzsEventArray events;
+    int count = ReadEventLog(max, events, path);
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+      const auto& event = events[static_cast<std::size_t>(i)];
+      if (event.Level > level) continue;
+      ++shown;
+      std::printf("%s  %s  %s", FormatDateTime("yyyy-mm-dd hh:nn:ss", event.Time).c_str(),
+                  EventLevelName(event.Level).c_str(), event.Message.c_str());
+      if (!event.Computer.empty()) std::printf("  [%s]", event.Computer.c_str());
+      std::printf("  (%s)\n", event.Procedure.c_str());
+    }
+    std::printf("Events Scanned: %d  Displayed Events: %d\n", count, shown);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", DescribeException(error).c_str());
+    return 1;
+  }
+  return 0;
+}
