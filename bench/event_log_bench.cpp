@@ -29,8 +29,8 @@ constexpr int kAppendsPerRound = 20000;
 constexpr int kPrefill = 1000;
 
 quenlar::TzsEventRecord SampleRecord() {
-  return quenlar::MakeEventRecord("Scan of 192.168.1.0/24 finished: 254 addresses, 37 computers",
-                                  6, 45000.5, "Skarvo.exe", "TNetProbe.UpdateData", "PC-042");
+  return quenlar::MakeEventRecord("Scan of 192.168.1.0/24 finished: 254 addresses, 37 computers", 6,
+                                  45000.5, "Skarvo.exe", "TNetProbe.UpdateData", "PC-042");
 }
 
 // The reference: what an append costs with no locking and no checks at all.

@@ -13,8 +13,8 @@ namespace quenlar {
 
 // One fixed drive.
 struct TDriveInfoRec_QS2 {
-  std::string Reserved1;     // never filled
-  std::string DriveLetter;   // such as "C:"
+  std::string Reserved1;    // never filled
+  std::string DriveLetter;  // such as "C:"
   std::int64_t FreeMB = 0;
   std::int32_t FreePerc = 0;  // free space, percent
   std::int64_t SizeMB = 0;
@@ -26,8 +26,8 @@ struct TDriveInfoRec_QS2 {
 
 // One processor.
 struct TCPUInfoRec_QS2 {
-  std::int32_t MHz = 0;             // rounded clock speed (RoundClockSpeed)
-  std::string IDString;             // family/model/stepping text
+  std::int32_t MHz = 0;  // rounded clock speed (RoundClockSpeed)
+  std::string IDString;  // family/model/stepping text
   std::string VendorID;
   std::string ProcessorNameString;  // marketing name
   std::int32_t FeatureSet = 0;      // feature bits; 0 when read through WMI
@@ -62,11 +62,11 @@ inline constexpr std::uint32_t kSvTypeDomainBakCtrl = 0x00000010;  // backup dom
 inline constexpr std::uint32_t kSvTypeServerNT = 0x00008000;
 
 struct TMachineInfoRec_QS2 {
-  std::int32_t Reserved1 = 0;  // never filled; the native file expects zero
-  bool IsOnline = false;       // true once any step has read data from the computer
-  bool IsLoggedOn = false;     // true when a user name was found
-  std::string ComputerName;    // the name given to Connect
-  std::int32_t Reserved2 = 0;  // never filled; the native file expects zero
+  std::int32_t Reserved1 = 0;       // never filled; the native file expects zero
+  bool IsOnline = false;            // true once any step has read data from the computer
+  bool IsLoggedOn = false;          // true when a user name was found
+  std::string ComputerName;         // the name given to Connect
+  std::int32_t Reserved2 = 0;       // never filled; the native file expects zero
   std::uint8_t CPUAchitecture = 0;  // kCPUArchitecture*
   std::string SerialNumber;
   std::string Model;
@@ -92,9 +92,9 @@ struct TMachineInfoRec_QS2 {
   std::string OSRegisteredOrganization;
   std::string OSServicePackVersion;
   TDateTime OSInstallDate = 0;
-  std::uint32_t NetworkInfoIP = 0;  // network byte order: first octet in the lowest byte
-  std::string IPAddressText;        // the same address as text, as read
-  std::int64_t NetworkInfoMAC = 0;  // see MACStrToInt64
+  std::uint32_t NetworkInfoIP = 0;       // network byte order: first octet in the lowest byte
+  std::string IPAddressText;             // the same address as text, as read
+  std::int64_t NetworkInfoMAC = 0;       // see MACStrToInt64
   std::uint32_t NetworkInfoGateway = 0;  // network byte order
   std::uint32_t NetworkSubnetMask = 0;   // network byte order
   std::string TcpipImagePath;
@@ -115,18 +115,18 @@ struct TMachineInfoRec_QS2 {
   TDateTime LastSWUpdate = 0;
   TDateTime LastUserUpdate = 0;
   TDateTime LastOnline = 0;
-  TDateTime DeletedDate = 0;  // zero = not deleted; used by storage
-  TDateTime AddedDate = 0;    // used by storage
+  TDateTime DeletedDate = 0;    // zero = not deleted; used by storage
+  TDateTime AddedDate = 0;      // used by storage
   TDateTime ReservedTime1 = 0;  // never filled
   TDateTime LastBootTime = 0;
-  TDateTime ReservedTime2 = 0;  // never filled; the native file expects zero
+  TDateTime ReservedTime2 = 0;            // never filled; the native file expects zero
   std::vector<TDriveInfoRec_QS2> Drives;  // fixed drives
   std::vector<TCPUInfoRec_QS2> CPUs;
   bool CluIsCluster = false;
   bool CluIsVirtual = false;  // a virtual machine or a cluster virtual server
   std::string CluClusterName;
   std::vector<std::string> CluNodeNames;  // their number is the cluster's node count
-  std::string SoftwareList;  // installed software titles, CR LF separated
+  std::string SoftwareList;               // installed software titles, CR LF separated
 
   bool operator==(const TMachineInfoRec_QS2&) const = default;
 };

@@ -25,8 +25,8 @@ std::string IPToStr(std::uint32_t value) {
 
 std::string NetworkStr(std::uint32_t ip, std::uint32_t mask) {
   // The first octet is the lowest byte; in host order the mask's ones must lead.
-  const std::uint32_t hostMask = ((mask & 0xFF) << 24) | ((mask & 0xFF00) << 8) |
-                                 ((mask >> 8) & 0xFF00) | (mask >> 24);
+  const std::uint32_t hostMask =
+      ((mask & 0xFF) << 24) | ((mask & 0xFF00) << 8) | ((mask >> 8) & 0xFF00) | (mask >> 24);
   const int ones = std::countl_one(hostMask);
   const int prefix = (std::countr_zero(hostMask) + ones == 32) ? ones : 0;
   return IPToStr(ip & mask) + "/" + std::to_string(prefix);
@@ -56,10 +56,11 @@ std::int64_t MACStrToInt64(std::string_view text) {
 std::string MACToStr(std::int64_t value) {
   const auto bits = static_cast<std::uint64_t>(value);
   char text[18];
-  std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X",
-                static_cast<unsigned>((bits >> 40) & 0xFF), static_cast<unsigned>((bits >> 32) & 0xFF),
-                static_cast<unsigned>((bits >> 24) & 0xFF), static_cast<unsigned>((bits >> 16) & 0xFF),
-                static_cast<unsigned>((bits >> 8) & 0xFF), static_cast<unsigned>(bits & 0xFF));
+  std::snprintf(
+      text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X",
+      static_cast<unsigned>((bits >> 40) & 0xFF), static_cast<unsigned>((bits >> 32) & 0xFF),
+      static_cast<unsigned>((bits >> 24) & 0xFF), static_cast<unsigned>((bits >> 16) & 0xFF),
+      static_cast<unsigned>((bits >> 8) & 0xFF), static_cast<unsigned>(bits & 0xFF));
   return text;
 }
 

@@ -257,9 +257,7 @@ void ClearEventLog(const std::string& path) {
 }
 
 void ExportEventLog(const std::string& path, const std::string& target) {
-  auto fail = [](int error) {
-    throw EInOutError("Save failed : " + SystemErrorText(error));
-  };
+  auto fail = [](int error) { throw EInOutError("Save failed : " + SystemErrorText(error)); };
   std::filesystem::path from;
   std::filesystem::path to;
   try {

@@ -21,7 +21,9 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   return *this;
 }
 
-TFileHandle::~TFileHandle() { Close(); }
+TFileHandle::~TFileHandle() {
+  Close();
+}
 
 int TFileHandle::Release() {
   int fd = fd_;
@@ -133,6 +135,8 @@ void SyncParentFolder(const std::filesystem::path& path) {
   if (dir.Valid()) ::fsync(dir.Get());
 }
 
-std::string SystemErrorText(int error) { return std::system_category().message(error); }
+std::string SystemErrorText(int error) {
+  return std::system_category().message(error);
+}
 
 }  // namespace quenlar::event_log_detail

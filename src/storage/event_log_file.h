@@ -35,8 +35,7 @@ class TFileHandle {
 // lock was granted after that happened names a stale file: it is dropped and the path opened
 // again. Returns an invalid handle with errno set when the file cannot be opened; on success
 // `info` describes the locked file.
-TFileHandle OpenLocked(const std::filesystem::path& path, int flags, int lockOp,
-                       struct stat& info);
+TFileHandle OpenLocked(const std::filesystem::path& path, int flags, int lockOp, struct stat& info);
 
 // True when `fd` still names the file at `path` (same device and inode, not unlinked);
 // `opened` receives the descriptor's file status.

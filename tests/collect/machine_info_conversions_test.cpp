@@ -17,7 +17,7 @@ TEST(MACStrToInt64Test, Conversions) {
       {"AB:CD:EF:01:23:45", 0xABCDEF012345},
       {"0:01A:2B:3C4D:5E:", 0x001A2B3C4D5E},  // colons anywhere are ignored
       {"00:00:00:00:00:00", 0},
-      {"00:1A:2B:3C:4D:5", kNoMACAddress},    // eleven digits
+      {"00:1A:2B:3C:4D:5", kNoMACAddress},      // eleven digits
       {"00:1A:2B:3C:4D:5E:6F", kNoMACAddress},  // fourteen digits
       {"00-1A-2B-3C-4D-5E", kNoMACAddress},
       {"00:1A:2B:3C:4D:5G", kNoMACAddress},
@@ -65,11 +65,10 @@ TEST(BytesToMBTest, EvenMegabytes) {
 
 TEST(RoundClockSpeedTest, UsualFractions) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
-      {2394, 2400}, {1866, 1866}, {3192, 3200}, {2000, 2000}, {2014, 2000},
-      {2015, 2025}, {2027, 2025}, {2028, 2033}, {2039, 2033}, {2040, 2050},
-      {2057, 2050}, {2058, 2066}, {2660, 2666},  // 60 lies nearer to 66 than to 50
-      {2069, 2066}, {2070, 2075}, {2087, 2075}, {2088, 2100}, {99, 100},
-      {0, 0},
+      {2394, 2400}, {1866, 1866}, {3192, 3200}, {2000, 2000}, {2014, 2000}, {2015, 2025},
+      {2027, 2025}, {2028, 2033}, {2039, 2033}, {2040, 2050}, {2057, 2050}, {2058, 2066},
+      {2660, 2666},  // 60 lies nearer to 66 than to 50
+      {2069, 2066}, {2070, 2075}, {2087, 2075}, {2088, 2100}, {99, 100},    {0, 0},
   };
   for (const auto& [value, rounded] : cases) EXPECT_EQ(RoundClockSpeed(value), rounded) << value;
 }

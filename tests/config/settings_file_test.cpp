@@ -159,20 +159,30 @@ TEST_F(SettingsFileTest, SavingKeepsUnknownSectionsAndShrinksLists) {
   EXPECT_EQ(ini.ReadString("Domains", "Domains1", ""), "C");
 }
 
-TEST_F(SettingsFileTest, DoublesAreWrittenWithAPointInAnyLocaleAndReadWithEither) {
+TEST_F(SettingsFileTest, DoublesAreWrittenWithAPointUnderACommaLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved_locale = previous ? previous : "C";
-  bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  std::string savedLocale = previous ? previous : "C";
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+  }
   TQuenlarServerSettings settings;
   settings.MachineInfoInterval = 0.5;
   settings.SaveSettings(DataPath("qsr.ini"));
-  std::setlocale(LC_NUMERIC, saved_locale.c_str());
-  EXPECT_NE(ReadFile("qsr.ini").find("MachineInfoInterval=0.5\r\n"), std::string::npos)
-      << (comma ? "with a comma locale" : "comma locale not installed");
+  TQuenlarServerSettings loaded;
+  loaded.LoadSettings(DataPath("qsr.ini"));
+  std::setlocale(LC_NUMERIC, savedLocale.c_str());
+  EXPECT_NE(ReadFile("qsr.ini").find("MachineInfoInterval=0.5\r\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(loaded.MachineInfoInterval, 0.5);
+}
 
-  WriteFile("qsr.ini", "[SectMain]\r\nMachineInfoInterval=0,25\r\nSoftwareInfoInterval=x\r\n");
+TEST_F(SettingsFileTest, DoublesAreReadWithPointOrComma) {
+  WriteFile("qsr.ini",
+            "[SectMain]\r\nMachineInfoInterval=0,25\r\nUserInfoInterval=0.75\r\n"
+            "SoftwareInfoInterval=x\r\n");
+  TQuenlarServerSettings settings;
   settings.LoadSettings(DataPath("qsr.ini"));
   EXPECT_DOUBLE_EQ(settings.MachineInfoInterval, 0.25);
+  EXPECT_DOUBLE_EQ(settings.UserInfoInterval, 0.75);
   EXPECT_DOUBLE_EQ(settings.SoftwareInfoInterval, 7.0);
 }
 

@@ -91,7 +91,8 @@ TEST_F(EventLogConcurrencyTest, AppendsRacingTruncationsLoseNothing) {
   std::atomic<bool> done{false};
   std::vector<std::int64_t> assigned;
   std::thread appender([&] {
-    for (int i = 0; i < kAppends; ++i) assigned.push_back(AppendEventRecord(test::NumberedRecord(i), path));
+    for (int i = 0; i < kAppends; ++i)
+      assigned.push_back(AppendEventRecord(test::NumberedRecord(i), path));
     done = true;
   });
   std::thread truncator([&] {

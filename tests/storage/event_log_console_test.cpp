@@ -19,7 +19,9 @@ TEST_F(EventLogClearTest, DeletesTheFileAndTheNextAppendStartsAtZero) {
   EXPECT_EQ(AppendEventRecord(test::NumberedRecord(0), LogPath()), 0);
 }
 
-TEST_F(EventLogClearTest, MissingFileIsNoError) { EXPECT_NO_THROW(ClearEventLog(LogPath())); }
+TEST_F(EventLogClearTest, MissingFileIsNoError) {
+  EXPECT_NO_THROW(ClearEventLog(LogPath()));
+}
 
 TEST_F(EventLogClearTest, FailureRaisesWithTheSystemText) {
   std::filesystem::create_directories(LogFile() / "inside");

@@ -16,10 +16,10 @@ using EventLogTruncateTest = EventLogTest;
 
 struct TruncateCase {
   const char* name;
-  int records;            // whole records in the file, numbered from 0
-  int tailBytes;          // incomplete record after them
+  int records;    // whole records in the file, numbered from 0
+  int tailBytes;  // incomplete record after them
   std::int64_t keep;
-  bool unchanged;         // the file must be left exactly as it was
+  bool unchanged;          // the file must be left exactly as it was
   std::int64_t firstKept;  // otherwise: the sequence numbers kept, all whole records
   int keptCount;
 };

@@ -164,8 +164,8 @@ TEST(MakeEventRecordTest, CutCountsSingleByteCharacters) {
 
 TEST(EventLevelNameTest, AllLevels) {
   const std::pair<int, const char*> cases[] = {
-      {0, "Emergency    "}, {1, "Alert        "}, {2, "Critical     "}, {3, "Error        "},
-      {4, "Warning      "}, {5, "Notice       "}, {6, "Information  "}, {7, "Debug        "},
+      {0, "Emergency    "}, {1, "Alert        "}, {2, "Critical     "},  {3, "Error        "},
+      {4, "Warning      "}, {5, "Notice       "}, {6, "Information  "},  {7, "Debug        "},
       {8, "Unknown Level"}, {9, "Unknown Level"}, {-1, "Unknown Level"},
   };
   for (const auto& [level, name] : cases) {
