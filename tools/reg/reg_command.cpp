@@ -25,7 +25,9 @@ class ERegCommandError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& text) { throw ERegCommandError(text); }
+[[noreturn]] void Fail(const std::string& text) {
+  throw ERegCommandError(text);
+}
 
 [[noreturn]] void SyntaxError(const std::string& command) {
   std::string usage = command.empty() ? "/?" : UpperCase(command) + " /?";
@@ -70,7 +72,8 @@ TArgs ParseArgs(const std::string& command, const std::vector<std::string>& args
     const std::string& arg = args[i];
     // Only the command's own option names are options: file paths start with '/' too.
     std::string name = arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-')
-                           ? LowerCase(arg.substr(1)) : std::string();
+                           ? LowerCase(arg.substr(1))
+                           : std::string();
     bool flag = !name.empty() && contains(flags, name);
     bool valued = !name.empty() && contains(withValue, name);
     if (!flag && !valued) {
@@ -109,8 +112,7 @@ TKeyName ParseKey(const std::string& text, bool remoteAllowed) {
   auto root = RootKeyFromName(rest.substr(0, end));
   if (!root) Fail("Invalid key name.");
   key.root = *root;
-  if (!key.computer.empty() && key.root != TRootKey::LocalMachine &&
-      key.root != TRootKey::Users) {
+  if (!key.computer.empty() && key.root != TRootKey::LocalMachine && key.root != TRootKey::Users) {
     Fail("Invalid key name.");
   }
   key.path = end == std::string::npos ? "" : rest.substr(end + 1);
@@ -142,7 +144,9 @@ bool Confirm(const std::string& question, std::istream& in, std::ostream& out) {
   }
 }
 
-std::string ValueDisplayName(const std::string& name) { return name.empty() ? "(Default)" : name; }
+std::string ValueDisplayName(const std::string& name) {
+  return name.empty() ? "(Default)" : name;
+}
 
 void PrintValue(std::ostream& out, const std::string& name, const TRegValue& value) {
   out << "    " << ValueDisplayName(name) << "    " << RegTypeName(value.type) << "    "
@@ -177,7 +181,8 @@ int SearchValue(TRegistry& registry, const TKeyName& key, const std::string& sub
     ++matches;
   }
   for (const std::string& child : registry.GetKeyNames()) {
-    matches += SearchValue(registry, key, subkey.empty() ? child : subkey + "\\" + child, name, out);
+    matches +=
+        SearchValue(registry, key, subkey.empty() ? child : subkey + "\\" + child, name, out);
   }
   return matches;
 }
@@ -340,7 +345,8 @@ int Export(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
   file << text;
   file.close();
-  if (!file) Fail("Error writing the file " + fileName + ". There may be a disk or file system error.");
+  if (!file)
+    Fail("Error writing the file " + fileName + ". There may be a disk or file system error.");
   out << kSuccess << "\n";
   return 0;
 }

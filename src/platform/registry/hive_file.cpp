@@ -67,9 +67,8 @@ struct TFileIdentity {
   }
   bool operator==(const TFileIdentity& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-           changed.tv_nsec == other.changed.tv_nsec;
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
   }
 };
 
@@ -125,20 +124,20 @@ int WriteAll(int fd, const std::string& bytes) {
   return kRegSuccess;
 }
 
-std::shared_ptr<THiveKey> Parse(const std::string& bytes, const THiveFileSpec& spec) {
+std::shared_ptr<THiveKey> Parse(const std::string& bytes, const THiveLocation& location) {
   auto hive = std::make_shared<THiveKey>();
   // An empty file (made by hand with touch) holds an empty hive.
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return hive;
-  std::string name = spec.path.string();
-  BuildHive(ParseRegText(bytes, name), spec.rootName, name, *hive);
+  std::string name = location.path.string();
+  BuildHive(ParseRegText(bytes, name), location.rootName, name, *hive);
   return hive;
 }
 
 // The file as it is now, parsed (or taken from the cache when `useCache`): `existed` false and
 // an empty hive when it is missing.
-int Load(const THiveFileSpec& spec, bool useCache, std::shared_ptr<const THiveKey>& cached,
+int Load(const THiveLocation& location, bool useCache, std::shared_ptr<const THiveKey>& cached,
          std::shared_ptr<THiveKey>& fresh, bool& existed, struct stat& st) {
-  std::string path = spec.path.string();
+  std::string path = location.path.string();
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.Valid()) {
     if (errno != ENOENT && errno != ENOTDIR) return ErrorFromErrno(errno);
@@ -153,7 +152,7 @@ int Load(const THiveFileSpec& spec, bool useCache, std::shared_ptr<const THiveKe
   if (useCache && (cached = Cached(path, identity))) return kRegSuccess;
   std::string bytes;
   if (int error = ReadAll(fd.Get(), bytes)) return error;
-  fresh = Parse(bytes, spec);
+  fresh = Parse(bytes, location);
   cached = fresh;
   if (useCache) Remember(path, identity, fresh);
   return kRegSuccess;
@@ -165,16 +164,16 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 // Writes `text` to a temporary file beside the hive and renames it over the hive.
-int Replace(const THiveFileSpec& spec, const std::string& text, bool existed,
+int Replace(const THiveLocation& location, const std::string& text, bool existed,
             const struct stat& old) {
-  std::string tempPath = spec.path.string() + ".tmp.XXXXXX";
+  std::string tempPath = location.path.string() + ".tmp.XXXXXX";
   TFd fd(::mkostemp(tempPath.data(), O_CLOEXEC));
   if (!fd.Valid()) return ErrorFromErrno(errno);
   int error = WriteAll(fd.Get(), text);
   if (error == kRegSuccess) {
-    mode_t mode = existed ? (old.st_mode & 07777) : spec.newMode;
-    uid_t owner = existed ? old.st_uid : spec.newOwner;
-    gid_t group = existed ? old.st_gid : spec.newGroup;
+    mode_t mode = existed ? (old.st_mode & 07777) : location.newMode;
+    uid_t owner = existed ? old.st_uid : location.newOwner;
+    gid_t group = existed ? old.st_gid : location.newGroup;
     // Keeps a user's hive owned by that user when root writes it; fails harmlessly otherwise.
     if (::geteuid() == 0 && (owner != static_cast<uid_t>(-1) || group != static_cast<gid_t>(-1))) {
       (void)!::fchown(fd.Get(), owner, group);
@@ -182,14 +181,14 @@ int Replace(const THiveFileSpec& spec, const std::string& text, bool existed,
     if (::fchmod(fd.Get(), mode) != 0 || ::fsync(fd.Get()) != 0) error = ErrorFromErrno(errno);
   }
   if (error == kRegSuccess && ::close(fd.Release()) != 0) error = ErrorFromErrno(errno);
-  if (error == kRegSuccess && ::rename(tempPath.c_str(), spec.path.c_str()) != 0) {
+  if (error == kRegSuccess && ::rename(tempPath.c_str(), location.path.c_str()) != 0) {
     error = ErrorFromErrno(errno);
   }
   if (error != kRegSuccess) {
     ::unlink(tempPath.c_str());
     return error;
   }
-  SyncFolder(spec.path.parent_path());
+  SyncFolder(location.path.parent_path());
   return kRegSuccess;
 }
 
@@ -199,22 +198,22 @@ std::filesystem::path HiveLockPath(const std::filesystem::path& hive) {
   return hive.string() + ".lock";
 }
 
-int ReadHiveFile(const THiveFileSpec& spec, std::shared_ptr<const THiveKey>& hive) {
+int ReadHiveFile(const THiveLocation& location, std::shared_ptr<const THiveKey>& hive) {
   // Without a lock file no writer has run yet; the rename makes an unlocked read safe anyway.
-  TFd lock(::open(HiveLockPath(spec.path).c_str(), O_RDONLY | O_CLOEXEC));
+  TFd lock(::open(HiveLockPath(location.path).c_str(), O_RDONLY | O_CLOEXEC));
   if (lock.Valid() && !Flock(lock.Get(), LOCK_SH)) return ErrorFromErrno(errno);
   bool existed = false;
   struct stat st {};
   std::shared_ptr<THiveKey> fresh;
-  return Load(spec, true, hive, fresh, existed, st);
+  return Load(location, true, hive, fresh, existed, st);
 }
 
-int UpdateHiveFile(const THiveFileSpec& spec, const THiveChange& change) {
+int UpdateHiveFile(const THiveLocation& location, const THiveChange& change) {
   std::error_code ec;
-  std::filesystem::create_directories(spec.path.parent_path(), ec);
+  std::filesystem::create_directories(location.path.parent_path(), ec);
   if (ec) return ErrorFromErrno(ec.value());
   // Opened read-only so that every user who may read the hive may also take its lock.
-  TFd lock(::open(HiveLockPath(spec.path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+  TFd lock(::open(HiveLockPath(location.path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
   if (!lock.Valid()) return ErrorFromErrno(errno);
   if (!Flock(lock.Get(), LOCK_EX)) return ErrorFromErrno(errno);
 
@@ -223,19 +222,19 @@ int UpdateHiveFile(const THiveFileSpec& spec, const THiveChange& change) {
   std::shared_ptr<THiveKey> hive;
   bool existed = false;
   struct stat st {};
-  if (int error = Load(spec, false, unused, hive, existed, st)) return error;
+  if (int error = Load(location, false, unused, hive, existed, st)) return error;
   unused.reset();
   bool changed = false;
   if (int error = change(*hive, existed, changed)) return error;
   if (!changed) return kRegSuccess;
 
-  std::string text = FormatHive(*hive, spec.rootName);
+  std::string text = FormatHive(*hive, location.rootName);
   // What is written must read back; a file this process could not parse is never written.
-  std::shared_ptr<const THiveKey> written = Parse(text, spec);
-  if (int error = Replace(spec, text, existed, st)) return error;
+  std::shared_ptr<const THiveKey> written = Parse(text, location);
+  if (int error = Replace(location, text, existed, st)) return error;
   struct stat now {};
-  if (::stat(spec.path.c_str(), &now) == 0) {
-    Remember(spec.path.string(), TFileIdentity::Of(now), std::move(written));
+  if (::stat(location.path.c_str(), &now) == 0) {
+    Remember(location.path.string(), TFileIdentity::Of(now), std::move(written));
   }
   return kRegSuccess;
 }

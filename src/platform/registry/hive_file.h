@@ -16,9 +16,9 @@ namespace quenlar {
 
 class THiveKey;
 
-struct THiveFileSpec {
+struct THiveLocation {
   std::filesystem::path path;
-  std::string rootName;  // the root every key line of the file starts with
+  std::string rootName;   // the root every key line of the file starts with
   mode_t newMode = 0644;  // for a file created by the write
   // Owner for a created file (a user's hive written by root); -1 keeps the writer's.
   uid_t newOwner = static_cast<uid_t>(-1);
@@ -26,12 +26,12 @@ struct THiveFileSpec {
 };
 
 // 0 and the current hive (empty when the file is missing), or a Windows error code.
-int ReadHiveFile(const THiveFileSpec& spec, std::shared_ptr<const THiveKey>& hive);
+int ReadHiveFile(const THiveLocation& location, std::shared_ptr<const THiveKey>& hive);
 
 // `change` edits the freshly read hive; `existed` tells whether the file was there. It returns
 // an error code (nothing is written then) and sets `changed` when the file must be written.
 using THiveChange = std::function<int(THiveKey& hive, bool existed, bool& changed)>;
-int UpdateHiveFile(const THiveFileSpec& spec, const THiveChange& change);
+int UpdateHiveFile(const THiveLocation& location, const THiveChange& change);
 
 // The path of the lock file beside a hive.
 std::filesystem::path HiveLockPath(const std::filesystem::path& hive);

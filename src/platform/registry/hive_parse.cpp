@@ -16,10 +16,13 @@ namespace {
   throw ERegistryException(where + ": " + what);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string Decode(std::string_view bytes, const std::string& fileName) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    return std::string(bytes.substr(3));
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
     if (bytes.size() % 2 != 0) Fail(fileName, 0, "UTF-16 text with an odd number of bytes");
     return Utf16LeToUtf8(bytes.substr(2));
@@ -70,7 +73,8 @@ std::vector<TLine> LogicalLines(const std::string& text, const std::string& file
       pos += crlf ? 2 : 1;
     }
     ++number;
-    if (piece.find('\0') != std::string_view::npos) Fail(fileName, number, "zero character in the line");
+    if (piece.find('\0') != std::string_view::npos)
+      Fail(fileName, number, "zero character in the line");
     if (!IsValidUtf8(piece)) Fail(fileName, number, "the line is not valid UTF-8");
     if (continuing) {
       std::size_t start = 0;
@@ -291,8 +295,8 @@ TRegFile ParseRegText(std::string_view bytes, const std::string& fileName) {
     }
   }
   if (!headerSeen) {
-    Fail(fileName, 0, "not a registry file: the header line '" + std::string(kRegFileHeader) +
-                          "' is missing");
+    Fail(fileName, 0,
+         "not a registry file: the header line '" + std::string(kRegFileHeader) + "' is missing");
   }
   return file;
 }

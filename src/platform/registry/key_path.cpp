@@ -26,7 +26,9 @@ std::string JoinKeyPath(const std::vector<std::string>& segments, std::size_t fr
   return path;
 }
 
-std::string FoldRegName(std::string_view name) { return UpperCase(name); }
+std::string FoldRegName(std::string_view name) {
+  return UpperCase(name);
+}
 
 bool IsValidRegName(std::string_view name) {
   for (char c : name) {

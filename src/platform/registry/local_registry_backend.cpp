@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/registry/hive_file.h"
 #include "platform/registry/hive_key.h"
@@ -21,17 +22,20 @@ constexpr const char* kUserRootName = "HKEY_CURRENT_USER";
 // segments are root keys (or what a root key aliases) and always exist.
 struct TTarget {
   bool usersRoot = false;  // HKEY_USERS itself, made of the per-user files
-  THiveFileSpec file;
+  THiveLocation file;
   std::vector<std::string> path;
   std::size_t fixed = 0;
   bool currentUser = false;  // the file of the effective user, which always exists
+  bool userHive = false;
 };
 
-std::filesystem::path UsersFolder() { return RegistryFolder() / "HKEY_USERS"; }
+std::filesystem::path UsersFolder() {
+  return RegistryFolder() / "HKEY_USERS";
+}
 
 bool IsValidUserName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string::npos && IsValidRegName(name);
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         IsValidRegName(name);
 }
 
 // User names from the per-user files, plus the effective user, by name without case.
@@ -41,10 +45,12 @@ std::vector<std::string> UserNames() {
   for (std::filesystem::directory_iterator it(UsersFolder(), ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::filesystem::path& file = it->path();
-    if (file.extension() == ".reg" && it->is_regular_file(ec)) names.push_back(file.stem().string());
+    if (file.extension() == ".reg" && it->is_regular_file(ec))
+      names.push_back(file.stem().string());
   }
   std::string self = CurrentUserName();
-  if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, self); })) {
+  if (std::none_of(names.begin(), names.end(),
+                   [&](const std::string& n) { return SameText(n, self); })) {
     names.push_back(self);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -53,26 +59,35 @@ std::vector<std::string> UserNames() {
   return names;
 }
 
-THiveFileSpec UserHive(const std::string& requested) {
+THiveLocation UserHive(const std::string& requested) {
   std::string name = requested;
-  // File names are case-sensitive, key names are not: prefer the file that exists.
-  for (const std::string& existing : UserNames()) {
-    if (SameText(existing, requested)) {
-      name = existing;
-      break;
+  std::error_code ec;
+  // File names are case-sensitive, key names are not: an existing file of another case is it.
+  if (!std::filesystem::exists(UsersFolder() / (name + ".reg"), ec)) {
+    for (const std::string& existing : UserNames()) {
+      if (SameText(existing, requested)) {
+        name = existing;
+        break;
+      }
     }
   }
-  THiveFileSpec spec{UsersFolder() / (name + ".reg"), kUserRootName, 0600};
-  if (::geteuid() == 0) {
-    if (const passwd* user = ::getpwnam(name.c_str())) {
-      spec.newOwner = user->pw_uid;
-      spec.newGroup = user->pw_gid;
-    }
-  }
-  return spec;
+  return {UsersFolder() / (name + ".reg"), kUserRootName, 0600};
 }
 
-THiveFileSpec MachineHive() {
+// A user's hive created by root belongs to that user.
+void SetUserOwner(THiveLocation& location) {
+  if (::geteuid() != 0) return;
+  std::string name = location.path.stem().string();
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwnam_r(name.c_str(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+    location.newOwner = found->pw_uid;
+    location.newGroup = found->pw_gid;
+  }
+}
+
+THiveLocation MachineHive() {
   return {RegistryFolder() / (std::string(kMachineRootName) + ".reg"), kMachineRootName, 0644};
 }
 
@@ -93,8 +108,9 @@ int Locate(TRootKey root, const std::string& path, TTarget& target) {
       prefix = {"System", "CurrentControlSet", "Hardware Profiles", "Current"};
       break;
     case TRootKey::CurrentUser:
-      target.file = UserHive(CurrentUserName());
+      target.file = {UsersFolder() / (CurrentUserName() + ".reg"), kUserRootName, 0600};
       target.currentUser = true;
+      target.userHive = true;
       break;
     case TRootKey::Users:
       if (segments.empty()) {
@@ -104,6 +120,7 @@ int Locate(TRootKey root, const std::string& path, TTarget& target) {
       if (!IsValidUserName(segments.front())) return kRegErrorFileNotFound;
       target.file = UserHive(segments.front());
       target.currentUser = SameText(segments.front(), CurrentUserName());
+      target.userHive = true;
       segments.erase(segments.begin());
       break;
   }
@@ -150,7 +167,8 @@ int ApplyOne(const TTarget& target, const TRegChange& change, THiveKey& hive, bo
     case TKind::DeleteKey: {
       if (target.path.size() <= target.fixed) return kRegErrorAccessDenied;
       std::vector<std::string> parentPath(target.path.begin(), target.path.end() - 1);
-      if (THiveKey* parent = hive.Find(parentPath)) changed |= parent->RemoveChild(target.path.back());
+      if (THiveKey* parent = hive.Find(parentPath))
+        changed |= parent->RemoveChild(target.path.back());
       return kRegSuccess;
     }
     case TKind::SetValue: {
@@ -172,18 +190,29 @@ int ApplyOne(const TTarget& target, const TRegChange& change, THiveKey& hive, bo
 
 }  // namespace
 
-std::filesystem::path RegistryFolder() { return MachineRoot() / "registry"; }
+std::filesystem::path RegistryFolder() {
+  return MachineRoot() / "registry";
+}
 
 std::string CurrentUserName() {
+  // The passwd lookup may read files; the answer is kept for the effective uid.
+  static std::mutex mutex;
+  static uid_t cachedUid = static_cast<uid_t>(-1);
+  static std::string cachedName;
   uid_t uid = ::geteuid();
+  std::lock_guard lock(mutex);
+  if (uid == cachedUid && !cachedName.empty()) return cachedName;
   passwd entry{};
   passwd* found = nullptr;
   char buffer[4096];
   if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
       IsValidUserName(found->pw_name)) {
-    return found->pw_name;
+    cachedName = found->pw_name;
+  } else {
+    cachedName = IntToStr(uid);  // an account without a passwd entry (containers)
   }
-  return IntToStr(uid);  // an account without a passwd entry (containers)
+  cachedUid = uid;
+  return cachedName;
 }
 
 int TLocalRegistryBackend::KeyExists(TRootKey root, const std::string& path) {
@@ -255,6 +284,7 @@ int TLocalRegistryBackend::Apply(TRootKey root, const std::vector<TRegChange>& c
       if (change.kind == TRegChange::TKind::CreateKey) continue;
       return kRegErrorAccessDenied;
     }
+    if (target.userHive) SetUserOwner(target.file);
     work.emplace_back(std::move(target), &change);
   }
   std::size_t begin = 0;
@@ -262,8 +292,8 @@ int TLocalRegistryBackend::Apply(TRootKey root, const std::vector<TRegChange>& c
     // Consecutive changes of one hive file are applied under one lock, all or none.
     std::size_t end = begin + 1;
     while (end < work.size() && work[end].first.file.path == work[begin].first.file.path) ++end;
-    int error = UpdateHiveFile(
-        work[begin].first.file, [&](THiveKey& hive, bool existed, bool& changed) {
+    int error =
+        UpdateHiveFile(work[begin].first.file, [&](THiveKey& hive, bool existed, bool& changed) {
           for (std::size_t i = begin; i < end; ++i) {
             if (int failure = ApplyOne(work[i].first, *work[i].second, hive, existed, changed)) {
               return failure;

@@ -18,8 +18,7 @@ class TLocalRegistryBackend : public TRegistryBackend {
   int ListKey(TRootKey root, const std::string& path, TRegKeyListing& listing) override;
   int ReadValue(TRootKey root, const std::string& path, const std::string& name,
                 TRegValue& value) override;
-  int ReadTree(TRootKey root, const std::string& path,
-               std::unique_ptr<THiveKey>& tree) override;
+  int ReadTree(TRootKey root, const std::string& path, std::unique_ptr<THiveKey>& tree) override;
   int Apply(TRootKey root, const std::vector<TRegChange>& changes) override;
 };
 

@@ -143,7 +143,9 @@ std::optional<TRegValue> TRegistry::ReadValue(const std::string& name) {
   return value;
 }
 
-bool TRegistry::ValueExists(const std::string& name) { return ReadValue(name).has_value(); }
+bool TRegistry::ValueExists(const std::string& name) {
+  return ReadValue(name).has_value();
+}
 
 bool TRegistry::DeleteValue(const std::string& name) {
   if (!keyOpen_) return Check(kRegErrorInvalidHandle);
@@ -182,7 +184,9 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) {
   return static_cast<std::int32_t>(number);
 }
 
-bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+bool TRegistry::ReadBool(const std::string& name) {
+  return ReadInteger(name) != 0;
+}
 
 double TRegistry::ReadFloat(const std::string& name) {
   auto value = ReadValue(name);
@@ -236,7 +240,9 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
   WriteValue(name, data);
 }
 
-void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const std::string& name, bool value) {
+  WriteInteger(name, value ? 1 : 0);
+}
 
 void TRegistry::WriteFloat(const std::string& name, double value) {
   TRegValue data{TRegDataType::Binary, std::vector<std::uint8_t>(sizeof value)};

@@ -73,7 +73,7 @@ class TRegistry {
 
   bool KeyExists(const std::string& key);
   bool CreateKey(const std::string& key);
-  bool DeleteKey(const std::string& key);  // the key and everything under it
+  bool DeleteKey(const std::string& key);    // the key and everything under it
   std::vector<std::string> GetKeyNames();    // subkeys of the open key
   std::vector<std::string> GetValueNames();  // values of the open key
 
@@ -86,7 +86,7 @@ class TRegistry {
   // missing or of another type; ReadString returns "" for a missing value.
   std::string ReadString(const std::string& name);  // String or ExpandString
   std::int32_t ReadInteger(const std::string& name);
-  bool ReadBool(const std::string& name);  // an Integer, non-zero = true
+  bool ReadBool(const std::string& name);     // an Integer, non-zero = true
   double ReadFloat(const std::string& name);  // Binary of 8 bytes
   // Binary, and any type other than String, ExpandString and Integer (as the classic class).
   std::vector<std::uint8_t> ReadBinaryData(const std::string& name);

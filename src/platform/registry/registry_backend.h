@@ -44,8 +44,7 @@ class TRegistryBackend {
   virtual int ReadValue(TRootKey root, const std::string& path, const std::string& name,
                         TRegValue& value) = 0;
   // A copy of the key and everything under it.
-  virtual int ReadTree(TRootKey root, const std::string& path,
-                       std::unique_ptr<THiveKey>& tree) = 0;
+  virtual int ReadTree(TRootKey root, const std::string& path, std::unique_ptr<THiveKey>& tree) = 0;
   // Applies the changes in order, all or none (per hive file). Creating an existing key and
   // deleting a missing key or value succeed without change; setting a value of a missing key
   // fails with kRegErrorKeyDeleted; the root keys themselves cannot be deleted.

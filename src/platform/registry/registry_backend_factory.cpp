@@ -14,9 +14,7 @@ class TFailingRegistryBackend : public TRegistryBackend {
   int ReadValue(TRootKey, const std::string&, const std::string&, TRegValue&) override {
     return error_;
   }
-  int ReadTree(TRootKey, const std::string&, std::unique_ptr<THiveKey>&) override {
-    return error_;
-  }
+  int ReadTree(TRootKey, const std::string&, std::unique_ptr<THiveKey>&) override { return error_; }
   int Apply(TRootKey, const std::vector<TRegChange>&) override { return error_; }
 
  private:

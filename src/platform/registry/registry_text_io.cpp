@@ -23,9 +23,20 @@ bool IsTextType(TRegDataType type) {
 }  // namespace
 
 std::string ExportRegistryKey(TRootKey root, const std::string& key) {
-  std::string path = JoinKeyPath(SplitKeyPath(key));
+  auto backend = LocalRegistryBackend();
+  // The key is named as the store spells it, as regedit names it.
+  std::vector<std::string> segments = SplitKeyPath(key);
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    TRegKeyListing listing;
+    if (backend->ListKey(root, JoinKeyPath({segments.begin(), segments.begin() + i}), listing))
+      break;
+    for (const std::string& name : listing.subkeys) {
+      if (SameText(name, segments[i])) segments[i] = name;
+    }
+  }
+  std::string path = JoinKeyPath(segments);
   std::unique_ptr<THiveKey> tree;
-  if (int error = LocalRegistryBackend()->ReadTree(root, path, tree)) {
+  if (int error = backend->ReadTree(root, path, tree)) {
     throw ERegistryException(RegistryErrorText(error));
   }
   std::string fullName = RootKeyName(root);
@@ -66,7 +77,8 @@ void ImportRegistryText(std::string_view bytes, const std::string& fileName) {
         }
         const std::vector<std::uint8_t>& data = value.value->data;
         if (IsTextType(value.value->type) &&
-            !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
+            !IsValidUtf8(
+                std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
           Fail(fileName, value.line, "invalid text data");
         }
         changes.push_back({TRegChange::TKind::SetValue, path, value.name, *value.value});

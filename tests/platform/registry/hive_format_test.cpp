@@ -18,7 +18,8 @@ TRegValue Value(TRegDataType type, std::string_view bytes) {
 
 // The one value of a file made of the header, one key line and `valueLine`.
 TRegFileValue ParseOneValue(const std::string& valueLine) {
-  TRegFile file = ParseRegText(kHeader + "[HKEY_LOCAL_MACHINE\\K]\r\n" + valueLine + "\r\n", "t.reg");
+  TRegFile file =
+      ParseRegText(kHeader + "[HKEY_LOCAL_MACHINE\\K]\r\n" + valueLine + "\r\n", "t.reg");
   EXPECT_EQ(file.keys.size(), 1u);
   EXPECT_EQ(file.keys.at(0).values.size(), 1u);
   return file.keys.at(0).values.at(0);
@@ -51,8 +52,7 @@ TEST(RegTextParse, EveryValueForm) {
       {R"("a"=hex(0):)", "a", Value(TRegDataType::None, "")},
       {R"("a"=hex(0):ab)", "a", Value(TRegDataType::None, "\xab"s)},
       {R"("a"=hex(1):e9,00,00,00)", "a", Value(TRegDataType::String, "é\0"s)},
-      {R"("a"=hex(2):25,00,41,00,25,00,00,00)", "a",
-       Value(TRegDataType::ExpandString, "%A%\0"s)},
+      {R"("a"=hex(2):25,00,41,00,25,00,00,00)", "a", Value(TRegDataType::ExpandString, "%A%\0"s)},
       {R"("a"=hex(7):61,00,00,00,62,00,00,00,00,00)", "a",
        Value(TRegDataType::MultiString, "a\0b\0\0"s)},
       {R"("a"=hex(7):3d,d8,00,de,00,00,00,00)", "a",
@@ -105,13 +105,13 @@ TEST(RegTextParse, ContinuedLinesJoinAndKeepLineNumbers) {
   for (const char* eol : {"\r\n", "\n", "\r"}) {
     SCOPED_TRACE(testing::PrintToString(eol));
     std::string e = eol;
-    std::string text = "Windows Registry Editor Version 5.00" + e + e +
-                       "[HKEY_LOCAL_MACHINE\\K]" + e +    // line 3
-                       "\"a\"=hex:01,02,\\" + e +          // line 4
-                       "  03,04,\\  " + e +                // line 5, blanks after the backslash
-                       "\t05" + e +                        // line 6
-                       "\"path\"=\"C:\\\\\"" + e +         // line 7: ends in an escaped backslash
-                       "\"b\"=dword:00000001" + e;         // line 8
+    std::string text = "Windows Registry Editor Version 5.00" + e + e + "[HKEY_LOCAL_MACHINE\\K]" +
+                       e +                          // line 3
+                       "\"a\"=hex:01,02,\\" + e +   // line 4
+                       "  03,04,\\  " + e +         // line 5, blanks after the backslash
+                       "\t05" + e +                 // line 6
+                       "\"path\"=\"C:\\\\\"" + e +  // line 7: ends in an escaped backslash
+                       "\"b\"=dword:00000001" + e;  // line 8
     TRegFile file = ParseRegText(text, "t.reg");
     ASSERT_EQ(file.keys.size(), 1u);
     const auto& values = file.keys[0].values;
@@ -222,11 +222,12 @@ TEST(HiveBuild, RefusesPatchesAndForeignKeys) {
 
 TEST(HiveBuild, MergesKeysWithoutCaseAndKeepsFirstSpelling) {
   THiveKey root;
-  BuildHive(ParseRegText(kHeader +
-                             "[hkey_local_machine\\Software\\Zorvak]\r\n\"A\"=\"1\"\r\n"
-                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\zorvak]\r\n\"a\"=\"2\"\r\n\"B\"=\"3\"\r\n",
-                         "h.reg"),
-            "HKEY_LOCAL_MACHINE", "h.reg", root);
+  BuildHive(
+      ParseRegText(kHeader +
+                       "[hkey_local_machine\\Software\\Zorvak]\r\n\"A\"=\"1\"\r\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\zorvak]\r\n\"a\"=\"2\"\r\n\"B\"=\"3\"\r\n",
+                   "h.reg"),
+      "HKEY_LOCAL_MACHINE", "h.reg", root);
   ASSERT_EQ(root.ChildNames(), std::vector<std::string>{"Software"});
   const THiveKey* key = root.Find({"software", "ZORVAK"});
   ASSERT_NE(key, nullptr);
@@ -249,7 +250,8 @@ TEST(RegTextFormat, EveryValueForm) {
       {"q\"\\", Value(TRegDataType::String, "C:\\\"x\"\0"s), R"("q\"\\"="C:\\\"x\"")"},
       {"a", Value(TRegDataType::String, "two\r\nlines\0"s),
        R"("a"=hex(1):74,00,77,00,6f,00,0d,00,0a,00,6c,00,69,00,6e,00,65,00,73,00,00,00)"},
-      {"a", Value(TRegDataType::String, "no end"s), R"("a"=hex(1):6e,00,6f,00,20,00,65,00,6e,00,64,00)"},
+      {"a", Value(TRegDataType::String, "no end"s),
+       R"("a"=hex(1):6e,00,6f,00,20,00,65,00,6e,00,64,00)"},
       {"a", Value(TRegDataType::String, "a\0b\0"s), R"("a"=hex(1):61,00,00,00,62,00,00,00)"},
       {"a", Value(TRegDataType::Integer, "\x0a\0\0\0"s), R"("a"=dword:0000000a)"},
       {"a", Value(TRegDataType::Integer, "\x0a\0"s), R"("a"=hex(4):0a,00)"},
