@@ -18,39 +18,6 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string Utf16LeToUtf8(std::string_view bytes) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    std::uint32_t unit = static_cast<std::uint8_t>(bytes[i]) |
-                         (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 1])) << 8);
-    std::uint32_t code = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      std::uint32_t low = static_cast<std::uint8_t>(bytes[i + 2]) |
-                          (static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i + 3])) << 8);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return out;
-}
-
 // Files written by the Windows product are in its single-byte code page; ours may be UTF-8.
 std::string DecodeFileText(const std::string& bytes) {
   std::string_view view(bytes);
@@ -244,8 +211,8 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) 
 
 void TMemIniFile::UpdateFile() const {
   std::string text = ToText();
-  std::string bytes = IsCp1252Representable(text) ? Utf8ToCp1252(text)
-                                                  : std::string(kUtf8Bom) + text;
+  std::string bytes =
+      IsCp1252Representable(text) ? Utf8ToCp1252(text) : std::string(kUtf8Bom) + text;
   auto local = ToLocalPath(fileName_);
   auto temp = local;
   temp += ".tmp" + IntToStr(getpid());

@@ -96,51 +96,52 @@ bool TQuenlarServerSettings::LoadSettings(const std::string& path) {
   if (!FileExists(path)) throw Exception("Setting file not found : \"" + path + "\"");
   try {
     TMemIniFile ini(path);
+    const TQuenlarServerSettings d;  // the defaults of every key
     const char* s = kMainSection;
     auto readInt = [&](const char* key, std::int32_t fallback) {
       return static_cast<std::int32_t>(ini.ReadInteger(s, key, fallback));
     };
-    Verbose = ini.ReadBool(s, "Verbose", false);
-    LogFile = ini.ReadString(s, "LogFile", "\\Log.txt");
-    MaxLogSize = readInt("MaxLogSize", 10);
-    ComputerFile = ini.ReadString(s, "ComputerFile", "\\Computers.txt");
-    SuccessFile = ini.ReadString(s, "SuccessFile", "\\Success.txt");
-    FailFile = ini.ReadString(s, "FailFile", "\\Fail.txt");
-    ShareName = ini.ReadString(s, "ShareName", "Probe$");
-    ShareComment = ini.ReadString(s, "ShareComment", "Quenlar Server Share");
-    ShareLocalPath = ini.ReadString(s, "ShareLocalPath", "\\Data");
-    ServiceName = ini.ReadString(s, "ServiceName", "QuenlarServer");
-    ServiceDisplayName = ini.ReadString(s, "ServiceDisplayName", "Quenlar Server Service");
-    ServiceDescription = ini.ReadString(s, "ServiceDescription", kDefaultServiceDescription);
-    ServiceExeFile = ini.ReadString(s, "ServiceExeFile", "Brathwick.EXE");
-    LocalComputerName = ini.ReadString(s, "LocalComputerName", "");
-    Version = ini.ReadFloat(s, "Version", 1.95);
-    DataFile = ini.ReadString(s, "DataFile", "\\Probe.cmp");
-    ProbeExePath = ini.ReadString(s, "ProbeExePath", "Skarvo.EXE");
-    UseADSI = ini.ReadBool(s, "UseADSI", true);
-    PingTimeOutMS = readInt("PingTimeOutMS", 1200);
-    PingRetry = readInt("PingRetry", 0);
-    ProbeTimeOut = readInt("ProbeTimeOut", 60000);
-    MaxThreads = readInt("MaxThreads", 40);
-    DomainFile = ini.ReadString(s, "DomainFile", "\\Domains.txt");
+    Verbose = ini.ReadBool(s, "Verbose", d.Verbose);
+    LogFile = ini.ReadString(s, "LogFile", d.LogFile);
+    MaxLogSize = readInt("MaxLogSize", d.MaxLogSize);
+    ComputerFile = ini.ReadString(s, "ComputerFile", d.ComputerFile);
+    SuccessFile = ini.ReadString(s, "SuccessFile", d.SuccessFile);
+    FailFile = ini.ReadString(s, "FailFile", d.FailFile);
+    ShareName = ini.ReadString(s, "ShareName", d.ShareName);
+    ShareComment = ini.ReadString(s, "ShareComment", d.ShareComment);
+    ShareLocalPath = ini.ReadString(s, "ShareLocalPath", d.ShareLocalPath);
+    ServiceName = ini.ReadString(s, "ServiceName", d.ServiceName);
+    ServiceDisplayName = ini.ReadString(s, "ServiceDisplayName", d.ServiceDisplayName);
+    ServiceDescription = ini.ReadString(s, "ServiceDescription", d.ServiceDescription);
+    ServiceExeFile = ini.ReadString(s, "ServiceExeFile", d.ServiceExeFile);
+    LocalComputerName = ini.ReadString(s, "LocalComputerName", d.LocalComputerName);
+    Version = ini.ReadFloat(s, "Version", d.Version);
+    DataFile = ini.ReadString(s, "DataFile", d.DataFile);
+    ProbeExePath = ini.ReadString(s, "ProbeExePath", d.ProbeExePath);
+    UseADSI = ini.ReadBool(s, "UseADSI", d.UseADSI);
+    PingTimeOutMS = readInt("PingTimeOutMS", d.PingTimeOutMS);
+    PingRetry = readInt("PingRetry", d.PingRetry);
+    ProbeTimeOut = readInt("ProbeTimeOut", d.ProbeTimeOut);
+    MaxThreads = readInt("MaxThreads", d.MaxThreads);
+    DomainFile = ini.ReadString(s, "DomainFile", d.DomainFile);
     ReadListSection("Domains", ini, Domains);
-    ComputerListEnabled = ini.ReadBool(s, "ComputerListEnabled", false);
-    UseExcludeFile = ini.ReadBool(s, "UseExcludeFile", false);
+    ComputerListEnabled = ini.ReadBool(s, "ComputerListEnabled", d.ComputerListEnabled);
+    UseExcludeFile = ini.ReadBool(s, "UseExcludeFile", d.UseExcludeFile);
     ReadListSection("ComputerIncludeExcludeList", ini, ComputerIncludeExcludeList);
-    IPRangesEnable = ini.ReadBool(s, "IPRangesEnable", false);
-    IPRangesInclude = ini.ReadBool(s, "IPRangesInclude", false);
+    IPRangesEnable = ini.ReadBool(s, "IPRangesEnable", d.IPRangesEnable);
+    IPRangesInclude = ini.ReadBool(s, "IPRangesInclude", d.IPRangesInclude);
     ReadListSection("IPRanges", ini, IPRanges);
-    AddFailedComputers = ini.ReadBool(s, "AddFailedComputers", false);
-    PingInfoInterval = ini.ReadFloat(s, "PingInfoInterval", 5.0 / kMinutesPerDay);
-    UserInfoInterval = ini.ReadFloat(s, "UserInfoInterval", 14.0 / kMinutesPerDay);
-    MachineInfoInterval = ini.ReadFloat(s, "MachineInfoInterval", 1.0);
-    SoftwareInfoInterval = ini.ReadFloat(s, "SoftwareInfoInterval", 7.0);
-    RandomisePercent = readInt("RandomisePercent", 10);
+    AddFailedComputers = ini.ReadBool(s, "AddFailedComputers", d.AddFailedComputers);
+    PingInfoInterval = ini.ReadFloat(s, "PingInfoInterval", d.PingInfoInterval);
+    UserInfoInterval = ini.ReadFloat(s, "UserInfoInterval", d.UserInfoInterval);
+    MachineInfoInterval = ini.ReadFloat(s, "MachineInfoInterval", d.MachineInfoInterval);
+    SoftwareInfoInterval = ini.ReadFloat(s, "SoftwareInfoInterval", d.SoftwareInfoInterval);
+    RandomisePercent = readInt("RandomisePercent", d.RandomisePercent);
     DiscoveryInterval = ini.ReadFloat(s, "DiscoveryInterval", UserInfoInterval);
-    MaxRecordAge = ini.ReadFloat(s, "MaxRecordAge", 0.0);
-    MaxUserQueries = readInt("MaxUserQueries", 1000);
-    MaxHardwareQueries = readInt("MaxHardwareQueries", 1000);
-    MaxSoftwareQueries = readInt("MaxSoftwareQueries", 1000);
+    MaxRecordAge = ini.ReadFloat(s, "MaxRecordAge", d.MaxRecordAge);
+    MaxUserQueries = readInt("MaxUserQueries", d.MaxUserQueries);
+    MaxHardwareQueries = readInt("MaxHardwareQueries", d.MaxHardwareQueries);
+    MaxSoftwareQueries = readInt("MaxSoftwareQueries", d.MaxSoftwareQueries);
   } catch (const std::exception& error) {
     if (ErrorNotifier()) ErrorNotifier()(error.what());
     throw;
@@ -201,44 +202,13 @@ void TQuenlarServerSettings::SaveSettings(const std::string& path) {
 }
 
 void TQuenlarServerSettings::SetDefaults() {
-  Verbose = false;
-  LogFile = "\\Log.txt";
-  MaxLogSize = 10;
-  ComputerFile = "\\Computers.txt";
-  SuccessFile = "\\Success.txt";
-  FailFile = "\\Fail.txt";
-  ShareName = "Probe$";
-  ShareComment = "Quenlar Server Share";
-  ShareLocalPath = "\\Data";
-  ServiceName = "QuenlarServer";
-  ServiceDisplayName = "Quenlar Server Service";
-  ServiceDescription = kDefaultServiceDescription;
-  ServiceExeFile = "Brathwick.EXE";
-  LocalComputerName.clear();
-  Version = 1.95;
-  DataFile = "\\Probe.cmp";
-  ProbeExePath = "Skarvo.EXE";
-  UseADSI = true;
-  PingTimeOutMS = 1200;
-  ProbeTimeOut = 60000;
-  MaxThreads = 40;
-  DomainFile = "\\Domains.txt";
-  ComputerListEnabled = false;
-  UseExcludeFile = false;
-  ComputerIncludeExcludeList.Clear();
-  IPRangesEnable = false;
-  IPRangesInclude = false;
-  IPRanges.Clear();
-  AddFailedComputers = false;
-  PingInfoInterval = 5.0 / kMinutesPerDay;
-  UserInfoInterval = 14.0 / kMinutesPerDay;
-  MachineInfoInterval = 1.0;
-  SoftwareInfoInterval = 7.0;
-  DiscoveryInterval = 14.0 / kMinutesPerDay;
-  MaxRecordAge = 0.0;
-  MaxUserQueries = 1000;
-  MaxHardwareQueries = 1000;
-  MaxSoftwareQueries = 1000;
+  // A new installation keeps the retry count, the randomisation and the domain list.
+  TQuenlarServerSettings fresh;
+  fresh.PingRetry = PingRetry;
+  fresh.RandomisePercent = RandomisePercent;
+  fresh.Domains.Assign(Domains);
+  fresh.currentServer_ = currentServer_;
+  *this = std::move(fresh);
 }
 
 void TQuenlarServerSettings::LoadLegacySettings(const std::string& server) {
@@ -262,8 +232,7 @@ void TQuenlarServerSettings::LoadLegacySettings(const std::string& server) {
     PingInfoInterval = registry.ReadFloat("PingInfoInterval");
     MaxRecordAge = registry.ReadFloat("MaxRecordAge");
 
-    ReadGroup([&] { MaxLogSize = registry.ReadInteger("MaxLogSizeMB"); },
-              [&] { MaxLogSize = 10; });
+    ReadGroup([&] { MaxLogSize = registry.ReadInteger("MaxLogSizeMB"); }, [&] { MaxLogSize = 10; });
     ReadGroup(
         [&] {
           MaxHardwareQueries = registry.ReadInteger("MaxHWUserQueries");
@@ -314,18 +283,19 @@ void TQuenlarServerSettings::LoadLegacySettings(const std::string& server) {
     loadList(NameFilterFile(unc, ProbeExePath), ComputerIncludeExcludeList);
     loadList(DomainListFile(unc, DomainFile), Domains);
 
+    const TQuenlarServerSettings d;  // what the legacy form does not hold
     DiscoveryInterval = UserInfoInterval;
-    ShareName = "Probe$";
-    ShareComment = "Quenlar Server Share";
-    ShareLocalPath = "\\Data";
-    ServiceName = "QuenlarServer";
-    ServiceDisplayName = "Quenlar Server Service";
-    ServiceDescription = kDefaultServiceDescription;
-    ServiceExeFile = "Brathwick.EXE";
+    ShareName = d.ShareName;
+    ShareComment = d.ShareComment;
+    ShareLocalPath = d.ShareLocalPath;
+    ServiceName = d.ServiceName;
+    ServiceDisplayName = d.ServiceDisplayName;
+    ServiceDescription = d.ServiceDescription;
+    ServiceExeFile = d.ServiceExeFile;
     LocalComputerName = ThisComputerName();
-    PingTimeOutMS = 1200;
-    PingRetry = 0;
-    RandomisePercent = 10;
+    PingTimeOutMS = d.PingTimeOutMS;
+    PingRetry = d.PingRetry;
+    RandomisePercent = d.RandomisePercent;
   } catch (const std::exception& error) {
     throw Exception("Could not load settings. \"" + std::string(error.what()) + "\"");
   }

@@ -9,7 +9,8 @@ std::string ThisComputerName() {
   if (auto name = GetLocalComputerName()) return *name;
   try {
     TRegistry registry(TRootKey::LocalMachine);
-    if (registry.OpenKeyReadOnly("SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName")) {
+    if (registry.OpenKeyReadOnly(
+            "SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ComputerName")) {
       std::string name = registry.ReadString("ComputerName");
       if (!name.empty()) return name;
     }

@@ -10,10 +10,14 @@ int ConsoleColorForLevel(int level) {
   if (level == log_level::kSpacer) return kBrightBlue;
   if (level >= 0 && level <= 3) return kBrightRed;
   switch (level) {
-    case 4: return kBrightYellow;
-    case 5: return kBrightGreen;
-    case 6: return kBrightCyan;
-    default: return kBrightWhite;
+    case 4:
+      return kBrightYellow;
+    case 5:
+      return kBrightGreen;
+    case 6:
+      return kBrightCyan;
+    default:
+      return kBrightWhite;
   }
 }
 

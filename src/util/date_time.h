@@ -23,8 +23,7 @@ void SetClockForTesting(std::function<TDateTime()> clock);
 // Raise EConvertError for a date or time out of range.
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int minute, int second, int msec);
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                         int msec);
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec);
 int DayOfWeek(TDateTime value);  // 1 = Sunday … 7 = Saturday

@@ -26,10 +26,10 @@ std::string DescribeException(const std::exception& error);
 }  // namespace quenlar
 
 // Declares an exception class that reports its own name.
-#define QUENLAR_DECLARE_EXCEPTION(Name, Base)                          \
-  class Name : public Base {                                           \
-   public:                                                             \
-    using Base::Base;                                                  \
+#define QUENLAR_DECLARE_EXCEPTION(Name, Base)                         \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
     const char* ClassName() const noexcept override { return #Name; } \
   }
 

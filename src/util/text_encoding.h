@@ -12,4 +12,11 @@ std::string Utf8ToCp1252(std::string_view text);
 bool IsValidUtf8(std::string_view bytes);
 bool IsCp1252Representable(std::string_view text);
 
+// .reg files and some settings files hold UTF-16LE text.
+// Code units in pairs of bytes (a final odd byte is ignored); an unpaired surrogate becomes
+// U+FFFD. A zero code unit becomes a zero byte, so terminators survive the conversion.
+std::string Utf16LeToUtf8(std::string_view bytes);
+// Malformed UTF-8 bytes become U+FFFD.
+std::string Utf8ToUtf16Le(std::string_view text);
+
 }  // namespace quenlar

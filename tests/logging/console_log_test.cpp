@@ -15,7 +15,7 @@ TEST(ConsoleLogTest, LineFormatHasNoBlankBeforeTheFirstBar) {
 }
 
 TEST(ConsoleLogTest, EachLevelHasItsColour) {
-  const std::pair<int, int> cases[] = {{0, 12}, {2, 12}, {3, 12}, {4, 14}, {5, 10},
+  const std::pair<int, int> cases[] = {{0, 12}, {2, 12}, {3, 12},  {4, 14}, {5, 10},
                                        {6, 11}, {7, 15}, {255, 9}, {42, 15}};
   for (const auto& [level, attribute] : cases) {
     EXPECT_EQ(ConsoleColorForLevel(level), attribute) << level;

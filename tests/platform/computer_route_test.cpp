@@ -10,9 +10,9 @@ namespace {
 TEST(ComputerRouteTest, LocalNamesRouteToTheLocalBackend) {
   auto local = GetLocalComputerName();
   ASSERT_TRUE(local.has_value());
-  for (const std::string& name : {std::string(), std::string("."), std::string("localhost"),
-                                  std::string("  \\\\") + *local, "\\\\" + *local,
-                                  std::string("127.0.0.1")}) {
+  for (const std::string& name :
+       {std::string(), std::string("."), std::string("localhost"), std::string("  \\\\") + *local,
+        "\\\\" + *local, std::string("127.0.0.1")}) {
     EXPECT_EQ(RouteComputer(name), TComputerRoute::Local) << name;
   }
 }

@@ -22,7 +22,8 @@ class LocalPathTest : public ::testing::Test {
 
   void ShareLocally(const std::string& name, const std::filesystem::path& dir) {
     TRegistry registry(TRootKey::LocalMachine);
-    ASSERT_TRUE(registry.OpenKey("SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares", true));
+    ASSERT_TRUE(
+        registry.OpenKey("SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares", true));
     TRegValue value{TRegDataType::MultiString, {}};
     for (const std::string& entry :
          {std::string("CSCFlags=0"), "Path=" + dir.string(), std::string("Type=0")}) {
@@ -58,7 +59,8 @@ TEST_F(LocalPathTest, PathsLeavingTheirShareAreRefused) {
   std::filesystem::create_symlink("/etc", share_.Path() / "escape");
   for (const std::string& path :
        {"\\\\" + name + "\\Probe$\\..\\secret", "\\\\" + name + "\\Probe$\\a\\..\\..\\x",
-        "\\\\" + name + "\\Probe$\\escape\\passwd", std::string("\\\\SERVER1\\Probe$\\..\\..\\x")}) {
+        "\\\\" + name + "\\Probe$\\escape\\passwd",
+        std::string("\\\\SERVER1\\Probe$\\..\\..\\x")}) {
     EXPECT_THROW(ToLocalPath(path), EPathError) << path;
   }
   EXPECT_THROW(ToLocalPath("\\\\..\\x\\y"), EPathError);

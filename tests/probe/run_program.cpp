@@ -18,7 +18,8 @@ std::string Drain(int fd) {
   std::string data;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(fd, buffer, sizeof(buffer))) > 0) data.append(buffer, static_cast<size_t>(got));
+  while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+    data.append(buffer, static_cast<size_t>(got));
   close(fd);
   return data;
 }

@@ -12,9 +12,10 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: quenlar-eventlog FILE [-n MAX] [-l LEVEL]\n"
-                       "  -n MAX    read at most MAX of the newest records (default 4000)\n"
-                       "  -l LEVEL  show records of severity LEVEL (0 to 7) or lower (default 7)\n");
+  std::fprintf(stderr,
+               "usage: quenlar-eventlog FILE [-n MAX] [-l LEVEL]\n"
+               "  -n MAX    read at most MAX of the newest records (default 4000)\n"
+               "  -l LEVEL  show records of severity LEVEL (0 to 7) or lower (default 7)\n");
   return 2;
 }
 

@@ -24,18 +24,28 @@ bool WriteAll(std::string_view data) {
 
 }  // namespace
 
-bool ConsoleAvailable() { return fcntl(STDOUT_FILENO, F_GETFL) != -1; }
+bool ConsoleAvailable() {
+  return fcntl(STDOUT_FILENO, F_GETFL) != -1;
+}
 
 std::string_view AnsiColorFor(int attribute) {
   switch (attribute & 0x0F) {
-    case 9: return "\x1b[94m";
-    case 10: return "\x1b[92m";
-    case 11: return "\x1b[96m";
-    case 12: return "\x1b[91m";
-    case 13: return "\x1b[95m";
-    case 14: return "\x1b[93m";
-    case 15: return "\x1b[97m";
-    default: return "";
+    case 9:
+      return "\x1b[94m";
+    case 10:
+      return "\x1b[92m";
+    case 11:
+      return "\x1b[96m";
+    case 12:
+      return "\x1b[91m";
+    case 13:
+      return "\x1b[95m";
+    case 14:
+      return "\x1b[93m";
+    case 15:
+      return "\x1b[97m";
+    default:
+      return "";
   }
 }
 

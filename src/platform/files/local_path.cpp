@@ -84,7 +84,8 @@ std::filesystem::path ToLocalPath(std::string_view systemPath) {
   rest = rest.substr(hostEnd + 1);
   auto shareEnd = rest.find('\\');
   std::string share = rest.substr(0, shareEnd);
-  std::string inside = shareEnd == std::string::npos ? std::string() : Slashed(rest.substr(shareEnd + 1));
+  std::string inside =
+      shareEnd == std::string::npos ? std::string() : Slashed(rest.substr(shareEnd + 1));
   if (share.empty()) throw EPathError("The network name cannot be found.");
 
   std::filesystem::path root;

@@ -35,7 +35,9 @@ int OpenLockFile(const std::string& name, std::string& error) {
 
 TNamedMutex::TNamedMutex(std::string name) : name_(std::move(name)) {}
 
-TNamedMutex::~TNamedMutex() { Release(); }
+TNamedMutex::~TNamedMutex() {
+  Release();
+}
 
 TNamedMutex::TCreateResult TNamedMutex::CreateOwned() {
   if (fd_ >= 0) return TCreateResult::Created;

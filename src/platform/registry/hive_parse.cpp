@@ -4,8 +4,8 @@
 #include "platform/registry/hive_format.h"
 #include "platform/registry/hive_key.h"
 #include "platform/registry/key_path.h"
-#include "platform/registry/utf16_text.h"
 #include "util/string_utils.h"
+#include "util/text_encoding.h"
 #include "util/text_encoding.h"
 
 namespace quenlar {

@@ -23,19 +23,30 @@ TComputerRoute RouteComputer(std::string_view computerName) {
 
 std::string SystemErrorText(int code) {
   switch (code) {
-    case 0: return "The operation completed successfully.";
-    case 2: return "The system cannot find the file specified.";
-    case 3: return "The system cannot find the path specified.";
-    case 5: return "Access is denied.";
-    case 6: return "The handle is invalid.";
+    case 0:
+      return "The operation completed successfully.";
+    case 2:
+      return "The system cannot find the file specified.";
+    case 3:
+      return "The system cannot find the path specified.";
+    case 5:
+      return "Access is denied.";
+    case 6:
+      return "The handle is invalid.";
     case 32:
       return "The process cannot access the file because it is being used by another process.";
-    case 53: return "The network path was not found.";
-    case 67: return "The network name cannot be found.";
-    case 80: return "The file exists.";
-    case 87: return "The parameter is incorrect.";
-    case 1722: return "The RPC server is unavailable.";
-    default: return "Unknown error " + IntToStr(code) + ".";
+    case 53:
+      return "The network path was not found.";
+    case 67:
+      return "The network name cannot be found.";
+    case 80:
+      return "The file exists.";
+    case 87:
+      return "The parameter is incorrect.";
+    case 1722:
+      return "The RPC server is unavailable.";
+    default:
+      return "Unknown error " + IntToStr(code) + ".";
   }
 }
 

@@ -15,7 +15,7 @@ TComputerRoute RouteComputer(std::string_view computerName);
 std::string BareComputerName(std::string_view computerName);
 
 // Windows error codes and texts the unreachable backend answers with.
-constexpr int kErrorBadNetPath = 53;  // "The network path was not found."
+constexpr int kErrorBadNetPath = 53;    // "The network path was not found."
 std::string SystemErrorText(int code);  // Windows wording for the codes the system meets
 
 }  // namespace quenlar

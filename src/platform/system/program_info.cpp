@@ -21,8 +21,12 @@ std::string ProgramFileName() {
   return name.empty() ? std::string("quenlar") : name;
 }
 
-std::filesystem::path ProgramDirectory() { return ProgramPath().parent_path(); }
+std::filesystem::path ProgramDirectory() {
+  return ProgramPath().parent_path();
+}
 
-std::string ProgramFileVersion() { return QUENLAR_FILE_VERSION; }
+std::string ProgramFileVersion() {
+  return QUENLAR_FILE_VERSION;
+}
 
 }  // namespace quenlar

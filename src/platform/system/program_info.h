@@ -5,8 +5,8 @@
 
 namespace quenlar {
 
-std::string ProgramFileName();                // e.g. "skarvo"
-std::filesystem::path ProgramDirectory();     // folder of the program file
-std::string ProgramFileVersion();             // "major.minor.release.build" from the build
+std::string ProgramFileName();             // e.g. "skarvo"
+std::filesystem::path ProgramDirectory();  // folder of the program file
+std::string ProgramFileVersion();          // "major.minor.release.build" from the build
 
 }  // namespace quenlar

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/registry/hive_key.h"
-#include "platform/registry/utf16_text.h"
+#include "util/text_encoding.h"
 
 namespace quenlar {
 namespace {
