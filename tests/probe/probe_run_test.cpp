@@ -190,3 +190,30 @@ TEST_F(ProbeRunTest, ASecondProbeOnlyReportsThatOneIsRunning) {
 
 }  // namespace
 }  // namespace quenlar
+
+namespace quenlar {
+namespace {
+
+TEST(ProbeRunDamagedHiveTest, ADamagedMachineHiveIsReportedAndLeftAlone) {
+  TTempDir root;
+  TScopedEnv env("QUENLAR_MACHINE_ROOT", root.Path().string());
+  auto hive = root.Path() / "registry" / "HKEY_LOCAL_MACHINE.reg";
+  std::filesystem::create_directories(hive.parent_path());
+  const std::string damaged =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n"
+      "\"DataDir\"=unquoted\r\n";
+  {
+    std::ofstream out(hive, std::ios::binary);
+    out << damaged;
+  }
+  auto run = RunProgram("skarvo", {}, {});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find(hive.string()), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Update Terminated : Setting file not found"), std::string::npos);
+  std::ifstream in(hive, std::ios::binary);
+  std::string after((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(after, damaged);
+}
+
+}  // namespace
+}  // namespace quenlar
