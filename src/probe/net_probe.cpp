@@ -1,13 +1,22 @@
 #include "probe/net_probe.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 
 #include "logging/console_log.h"
 #include "logging/log_event.h"
 #include "platform/console/console.h"
+#include "platform/files/local_path.h"
 #include "platform/system/program_info.h"
 #include "probe/probe_banner.h"
+#include "probe/timing_text.h"
 #include "storage/event_log.h"
+#include "storage/jet/dm_quenlar_db.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -29,11 +38,20 @@ TNetProbe::TNetProbe(bool consoleMode) : consoleOutput_(consoleMode) {
   LogMsg("", log_level::kSpacer, "", "");
   LogMsg(ProgramFileName() + " " + ProgramFileVersion(), log_level::kNotice, "TNetProbe.create",
          "");
+  UseJet = true;
+  CompactJet = true;
+  UseNative = true;
+  JetDB = std::make_unique<TdmQuenlar_DB>();
+  JetDB->OnLog = [this](const std::string& msg, int level, const std::string& procName,
+                        const std::string& computerName) {
+    LogMsg(msg, level, procName, computerName);
+  };
 }
 
 TNetProbe::~TNetProbe() {
   LogMsg("Destroy : " + ProgramFileName() + " " + ProgramFileVersion(), log_level::kDebug,
          "TNetProbe.destroy", "");
+  JetDB.reset();
 }
 
 void TNetProbe::DerivePaths() {
@@ -100,6 +118,92 @@ void TNetProbe::TruncateLog() {
   if (!eventLogPath_.empty()) TruncateEventLog(keep, eventLogPath_);
 }
 
+// A new database starts as a copy of the template; the copy appears at its path whole or not
+// at all, and never replaces a file that is already there.
+bool TNetProbe::CreateJetFromTemplate() {
+  auto target = ToLocalPath(jetPath_);
+  auto temp = target;
+  temp += ".new" + IntToStr(getpid());
+  std::error_code error;
+  std::filesystem::copy_file(ToLocalPath(regSettings_.JetDB), temp,
+                             std::filesystem::copy_options::overwrite_existing, error);
+  bool created = !error && link(temp.c_str(), target.c_str()) == 0;
+  std::filesystem::remove(temp, error);
+  return created;
+}
+
+void TNetProbe::OpenJetDatabase() {
+  TDateTime timer = Now();
+  try {
+    std::error_code error;
+    bool isNew = !std::filesystem::exists(ToLocalPath(jetPath_), error);
+    if (isNew) {
+      if (!regSettings_.JetDB.empty() &&
+          std::filesystem::is_regular_file(ToLocalPath(regSettings_.JetDB), error)) {
+        LogMsg("Creating Jet database : " + jetPath_, log_level::kWarning, kUpdateData, "");
+        if (!CreateJetFromTemplate()) {
+          LogMsg("Cannot create JetDB file, using native database only : " + jetPath_,
+                 log_level::kError, kUpdateData, "");
+          UseJet = false;
+        }
+      } else {
+        LogMsg("Cannot locate JetDB file, using native database only : " + regSettings_.JetDB,
+               log_level::kError, kUpdateData, "");
+        UseJet = false;
+      }
+    }
+    if (UseJet) {
+      LogMsg("Opening Jet Database : " + jetPath_, log_level::kDebug, kUpdateData, "");
+      std::lock_guard guard(Lock);
+      JetDB->OpenDatabase(jetPath_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      LogMsg("Database Version (Jet) : " + IntToStr(JetDB->DBVersion()), log_level::kInfo,
+             kUpdateData, "");
+      JetDB->CheckAndUpgradeDB();
+    }
+  } catch (const std::exception& error) {
+    throw Exception("The database could not be opened cannot continue : " +
+                    std::string(error.what()));
+  }
+  LogMsg("DataBase open : " + TimingText(timer, Now()), log_level::kDebug, kUpdateData, "");
+}
+
+void TNetProbe::AgeRecords() {
+  if (UseJet) {
+    std::lock_guard guard(Lock);
+    JetDB->DeleteOrphanTitles();
+  }
+  if (settings_.MaxRecordAge <= 0.04) {
+    LogMsg("\"Record Ageing\" is disabled.", log_level::kDebug, kUpdateData, "");
+    return;
+  }
+  LogMsg("\"Record Ageing\" is enabled.", log_level::kDebug, kUpdateData, "");
+  std::lock_guard guard(Lock);
+  TDateTime cutOff = Now() - settings_.MaxRecordAge;
+  if (UseJet) {
+    int marked = JetDB->MarkInactiveIfNoUpdateSince(cutOff);
+    LogMsg(IntToStr(marked) + " : Computers marked inactive.", log_level::kInfo, kUpdateData, "");
+  }
+}
+
+void TNetProbe::UpdateStats() {
+  LogMsg("Updating Stats", log_level::kDebug, kUpdateData, "");
+  std::lock_guard guard(Lock);
+  if (UseJet) JetDB->GetDatabaseStats(dbStats_);
+}
+
+void TNetProbe::CompactJetDatabase() {
+  std::lock_guard guard(Lock);
+  JetDB->CloseDatabase();
+  LogMsg("Attempting to compact database : " + jetPath_, log_level::kDebug, kUpdateData, "");
+  try {
+    TdmQuenlar_DB::CompactDatabase(jetPath_);
+    LogMsg("Database Compacted : " + jetPath_, log_level::kInfo, kUpdateData, "");
+  } catch (const std::exception& error) {
+    LogMsg("Compact failed : " + std::string(error.what()), log_level::kDebug, kUpdateData, "");
+  }
+}
+
 void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
   (void)Discover;
   TDateTime start = Now();
@@ -121,10 +225,15 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
       LogMsg("SecurityAccessCheck is Enabled", log_level::kInfo, kUpdateData, "");
     }
 
+    if (UseJet) OpenJetDatabase();
+
+    AgeRecords();
+    UpdateStats();
     TruncateLog();
     if (MonthlyStats) {
       LogMsg("Averaging stats older than 28 days.", log_level::kDebug, kUpdateData, "");
     }
+    if (UseJet) CompactJetDatabase();
   } catch (const std::exception& error) {
     LogMsg("Update Terminated : " + std::string(error.what()), log_level::kError, kUpdateData, "");
   }

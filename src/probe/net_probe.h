@@ -2,14 +2,18 @@
 // The probe: one scan run per launch. TNetProbe owns the run's settings, stores and lists and
 // is the log call every part of the run reports through.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "config/quenlar_server_settings.h"
 #include "config/reg_settings.h"
+#include "storage/database_stats.h"
 #include "util/date_time.h"
 
 namespace quenlar {
+
+class TdmQuenlar_DB;
 
 class TNetProbe {
  public:
@@ -26,12 +30,18 @@ class TNetProbe {
   const TqsrRegSettingsRec& RegSettings() const { return regSettings_; }
   const TQuenlarServerSettings& Settings() const { return settings_; }
   const std::string& EventLogPath() const { return eventLogPath_; }
+  const TzsDatabaseStats& DatabaseStats() const { return dbStats_; }
 
  private:
   void DerivePaths();
   void PrintBanner();
   void LoadAddressFilter();
   void TruncateLog();
+  void OpenJetDatabase();
+  bool CreateJetFromTemplate();
+  void AgeRecords();
+  void UpdateStats();
+  void CompactJetDatabase();
 
   // Serialises store access between the main thread and the pools' result handlers.
   std::recursive_mutex Lock;
@@ -55,6 +65,9 @@ class TNetProbe {
   bool CompactJet = true;
   bool SecurityAccessCheck = false;
   bool eventLogFailureReported_ = false;
+
+  std::unique_ptr<TdmQuenlar_DB> JetDB;
+  TzsDatabaseStats dbStats_;
 };
 
 }  // namespace quenlar

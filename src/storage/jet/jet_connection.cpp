@@ -1,0 +1,330 @@
+#include "storage/jet/jet_connection.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "storage/jet/jet_dialect.h"
+#include "util/date_time.h"
+#include "util/string_utils.h"
+
+namespace quenlar {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+std::string Quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
+
+// Jet's Now(): local date-time as days since 1899-12-30.
+void NowFunction(sqlite3_context* context, int, sqlite3_value**) {
+  sqlite3_result_double(context, Now());
+}
+
+void UcaseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = sqlite3_value_text(argv[0]);
+  const int size = sqlite3_value_bytes(argv[0]);
+  std::string upper(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  sqlite3_result_text(context, upper.data(), size, SQLITE_TRANSIENT);
+}
+
+struct TLess {
+  bool operator()(const TJetStatement::TParam& a, std::string_view b) const {
+    return CompareText(a.first, b) < 0;
+  }
+  bool operator()(std::string_view a, const TJetStatement::TParam& b) const {
+    return CompareText(a, b.first) < 0;
+  }
+  bool operator()(const TJetStatement::TParam& a, const TJetStatement::TParam& b) const {
+    return CompareText(a.first, b.first) < 0;
+  }
+};
+
+}  // namespace
+
+std::pair<const TJetStatement::TParam*, const TJetStatement::TParam*> TJetStatement::FindParam(
+    std::string_view name) const {
+  auto range = std::equal_range(params.begin(), params.end(), name, TLess{});
+  if (range.first == range.second) return {nullptr, nullptr};
+  return {&*range.first, &*range.first + (range.second - range.first)};
+}
+
+struct TJetConnection::TStatementCache {
+  std::unordered_map<std::string, std::unique_ptr<TJetStatement>> cached;
+  std::vector<std::unique_ptr<TJetStatement>> copies;  // private copies in use
+};
+
+TJetConnection::TJetConnection() : cache_(std::make_unique<TStatementCache>()) {}
+
+TJetConnection::~TJetConnection() {
+  Close();
+}
+
+void TJetConnection::Open(const std::string& localPath) {
+  Close();
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(localPath, error)) {
+    throw EDatabaseError(Quoted(localPath) + " does not exist or is not a file");
+  }
+  sqlite3* db = nullptr;
+  int code =
+      sqlite3_open_v2(localPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  auto fail = [&](const std::string& reason) {
+    std::string message = Quoted(localPath) + " " + reason;
+    if (db) sqlite3_close_v2(db);
+    throw EDatabaseError(message);
+  };
+  auto reasonOf = [&](int result) -> std::string {
+    std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+    switch (result & 0xff) {
+      case SQLITE_NOTADB:
+        return "is not a database: " + detail;
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+        return "is locked by another process: " + detail;
+      case SQLITE_READONLY:
+        return "is read-only (the file or its folder cannot be written): " + detail;
+      case SQLITE_CANTOPEN:
+        return "cannot be opened (is its folder writable?): " + detail;
+      default:
+        return "cannot be opened: " + detail;
+    }
+  };
+  if (code != SQLITE_OK) fail(reasonOf(code));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  auto exec = [&](const char* sql) {
+    int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) fail(reasonOf(result));
+  };
+  // Reading the schema proves the file is a database and not locked exclusively.
+  exec("SELECT count(*) FROM sqlite_master");
+  // SQLite opens a write-protected file read-only without saying so.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    fail("is read-only (the file or its folder cannot be written)");
+  }
+  exec("PRAGMA journal_mode=WAL");
+  // An inventory survives losing its last transaction; a sync per statement would not be
+  // affordable during a scan.
+  exec("PRAGMA synchronous=NORMAL");
+  exec("PRAGMA foreign_keys=OFF");
+  // A real write, rolled back: fails now, not in the middle of a scan, when another process
+  // holds the file or when the journal cannot be created beside it.
+  exec("BEGIN IMMEDIATE");
+  int userVersion = 0;
+  sqlite3_exec(
+      db, "PRAGMA user_version",
+      [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+        return 0;
+      },
+      &userVersion, nullptr);
+  code = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(userVersion)).c_str(), nullptr,
+                      nullptr, nullptr);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) fail(reasonOf(code));
+
+  code = sqlite3_create_function_v2(db, "Now", 0, SQLITE_UTF8, nullptr, NowFunction, nullptr,
+                                    nullptr, nullptr);
+  if (code == SQLITE_OK) {
+    code = sqlite3_create_function_v2(db, "UCASE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      UcaseFunction, nullptr, nullptr, nullptr);
+  }
+  if (code != SQLITE_OK) fail(reasonOf(code));
+  db_ = db;
+  path_ = localPath;
+  ++generation_;
+}
+
+void TJetConnection::Close() {
+  if (!db_) return;
+  for (auto& [text, statement] : cache_->cached) sqlite3_finalize(statement->handle);
+  for (auto& statement : cache_->copies) sqlite3_finalize(statement->handle);
+  cache_->cached.clear();
+  cache_->copies.clear();
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+  ++generation_;
+}
+
+void TJetConnection::Check(int code) const {
+  if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+  if (!db_) throw EDatabaseError(sqlite3_errstr(code));
+  throw EDatabaseError(sqlite3_errcode(db_) == SQLITE_OK ? sqlite3_errstr(code)
+                                                         : sqlite3_errmsg(db_));
+}
+
+namespace {
+
+void RequireOpen(sqlite3* db) {
+  if (!db) throw EDatabaseError("The database is not open");
+}
+
+}  // namespace
+
+void TJetConnection::BeginTrans() {
+  RequireOpen(db_);
+  Check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+}
+
+void TJetConnection::CommitTrans() {
+  RequireOpen(db_);
+  Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+void TJetConnection::RollbackTrans() {
+  if (!InTransaction()) return;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool TJetConnection::InTransaction() const {
+  return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+namespace {
+
+std::unique_ptr<TJetStatement> Compile(sqlite3* db, const std::string& jetSql, bool cached,
+                                       const TJetConnection& connection) {
+  const std::string sql = TranslateJetSql(jetSql);
+  auto statement = std::make_unique<TJetStatement>();
+  statement->cached = cached;
+  const char* tail = nullptr;
+  int code = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1),
+                                cached ? SQLITE_PREPARE_PERSISTENT : 0, &statement->handle, &tail);
+  connection.Check(code);
+  if (!statement->handle) throw EDatabaseError("The statement is empty");
+  if (tail && std::any_of(tail, sql.c_str() + sql.size(),
+                          [](char c) { return !std::isspace(static_cast<unsigned char>(c)); })) {
+    sqlite3_finalize(statement->handle);
+    throw EDatabaseError("Only one statement can be prepared at a time");
+  }
+  const int count = sqlite3_bind_parameter_count(statement->handle);
+  for (int index = 1; index <= count; ++index) {
+    const char* name = sqlite3_bind_parameter_name(statement->handle, index);
+    if (name && *name) statement->params.emplace_back(name + 1, index);
+  }
+  std::stable_sort(statement->params.begin(), statement->params.end(), TLess{});
+  return statement;
+}
+
+}  // namespace
+
+TJetStatement* TJetConnection::Acquire(const std::string& jetSql) {
+  RequireOpen(db_);
+  auto& cached = cache_->cached;
+  auto found = cached.find(jetSql);
+  if (found == cached.end()) {
+    found = cached.emplace(jetSql, Compile(db_, jetSql, true, *this)).first;
+  }
+  TJetStatement* statement = found->second.get();
+  if (statement->inUse) {
+    cache_->copies.push_back(Compile(db_, jetSql, false, *this));
+    statement = cache_->copies.back().get();
+  } else {
+    sqlite3_reset(statement->handle);
+    sqlite3_clear_bindings(statement->handle);
+  }
+  statement->inUse = true;
+  return statement;
+}
+
+void TJetConnection::Release(TJetStatement* statement) {
+  if (!statement || !db_) return;
+  if (statement->cached) {
+    sqlite3_reset(statement->handle);
+    statement->inUse = false;
+    return;
+  }
+  auto& copies = cache_->copies;
+  auto found = std::find_if(copies.begin(), copies.end(),
+                            [statement](const auto& copy) { return copy.get() == statement; });
+  if (found == copies.end()) return;
+  sqlite3_finalize(statement->handle);
+  copies.erase(found);
+}
+
+sqlite3_stmt* TJetConnection::Prepare(const std::string& jetSql) {
+  RequireOpen(db_);
+  auto& cached = cache_->cached;
+  auto found = cached.find(jetSql);
+  if (found == cached.end()) {
+    found = cached.emplace(jetSql, Compile(db_, jetSql, true, *this)).first;
+  }
+  sqlite3_stmt* handle = found->second->handle;
+  sqlite3_reset(handle);
+  sqlite3_clear_bindings(handle);
+  return handle;
+}
+
+void TJetConnection::Execute(const std::string& jetSql) {
+  RequireOpen(db_);
+  const std::string sql = TranslateJetSql(jetSql);
+  const char* next = sql.c_str();
+  while (next && *next) {
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    Check(sqlite3_prepare_v2(db_, next, -1, &statement, &tail));
+    next = tail;
+    if (!statement) continue;  // blanks or a comment
+    int code;
+    do {
+      code = sqlite3_step(statement);
+    } while (code == SQLITE_ROW);
+    if (code != SQLITE_DONE) {
+      std::string message = sqlite3_errmsg(db_);
+      sqlite3_finalize(statement);
+      throw EDatabaseError(message);
+    }
+    sqlite3_finalize(statement);
+  }
+}
+
+std::int64_t TJetConnection::LastInsertId() const {
+  return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int TJetConnection::Changes() const {
+  return db_ ? sqlite3_changes(db_) : 0;
+}
+
+void CreateJetDatabase(const std::string& localPath) {
+  // O_EXCL: an existing file, even one created a moment ago by someone else, is never reused.
+  const int fd = ::open(localPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) throw EDatabaseError(Quoted(localPath) + " exists already");
+    throw EDatabaseError(Quoted(localPath) + " cannot be created: " + std::strerror(errno));
+  }
+  ::close(fd);
+  sqlite3* db = nullptr;
+  int code = sqlite3_open_v2(localPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (code == SQLITE_OK) {
+    // Writes the file header, so the new file is a database and not just an empty file.
+    code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  }
+  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  sqlite3_close_v2(db);
+  if (code != SQLITE_OK) {
+    std::error_code ignored;
+    std::filesystem::remove(localPath, ignored);
+    throw EDatabaseError(Quoted(localPath) + " cannot be created: " + message);
+  }
+}
+
+}  // namespace quenlar

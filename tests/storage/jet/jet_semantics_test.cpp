@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "jet_test_schema.h"
+#include "storage/jet/jet_connection.h"
+#include "storage/jet/jet_dialect.h"
+#include "storage/jet/jet_query.h"
+#include "temp_dir.h"
+#include "util/date_time.h"
+
+namespace quenlar {
+namespace {
+
+constexpr const char* kInsertComputer =
+    "INSERT INTO Computers (ComputerName,IsServerOS,AddedDate) VALUES "
+    "(:ComputerName,:IsServerOS,Now());";
+constexpr const char* kInsertDisk =
+    "INSERT INTO Disks (ComputerId,DiskNumber,DriveLetter,FreeMB,SizeMB,FreePerc,IsRemovable,Type) "
+    "VALUES (:ComputerId,:DiskNumber,:DriveLetter,:FreeMB,:SizeMB,:FreePerc,:IsRemovable,:Type);";
+constexpr const char* kStorageAll =
+    "SELECT SUM(Disks.SizeMB) AS TotalMB, SUM(Disks.FreeMB) AS FreeMB, ((SUM(Disks.SizeMB) - "
+    "SUM(Disks.FreeMB)) / SUM(Disks.SizeMB)) * 100 AS UtilisationPerc FROM (Disks INNER JOIN "
+    "Computers ON Disks.ComputerId = Computers.Id) WHERE Computers.DeletedDate IS NULL AND "
+    "Disks.IsRemovable = False;";
+constexpr const char* kStorageServers =
+    "SELECT SUM(Disks.SizeMB) AS TotalMB, SUM(Disks.FreeMB) AS FreeMB, ((SUM(Disks.SizeMB) - "
+    "SUM(Disks.FreeMB)) / SUM(Disks.SizeMB)) * 100 AS UtilisationPerc FROM (Disks INNER JOIN "
+    "Computers ON Disks.ComputerId = Computers.Id) WHERE Computers.DeletedDate IS NULL AND "
+    "Disks.IsRemovable = False AND Computers.IsServerOS = True;";
+constexpr const char* kGetComputerId =
+    "SELECT Id FROM Computers WHERE UCASE(ComputerName) = UCASE(:ComputerName);";
+
+class JetSemanticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string path = (dir_.Path() / "qsr.mdb").string();
+    CreateInventoryDatabase(path);
+    connection_.Open(path);
+  }
+  void TearDown() override { SetClockForTesting(nullptr); }
+
+  std::int64_t AddComputer(const std::string& name, std::int64_t isServer) {
+    query_.SetSQL(kInsertComputer);
+    query_.SetString("ComputerName", name);
+    query_.SetInteger("IsServerOS", isServer);
+    EXPECT_EQ(query_.ExecSQL(), 1);
+    query_.SetSQL("SELECT @@IDENTITY AS LastID;");
+    query_.Open();
+    return query_.AsInteger("LastID");
+  }
+
+  void AddDisk(std::int64_t computerId, std::int64_t freeMB, std::int64_t sizeMB, bool removable) {
+    query_.SetSQL(kInsertDisk);
+    query_.SetInteger("ComputerId", computerId);
+    query_.SetInteger("DiskNumber", 0);
+    query_.SetString("DriveLetter", "C");
+    query_.SetInteger("FreeMB", freeMB);
+    query_.SetInteger("SizeMB", sizeMB);
+    query_.SetFloat("FreePerc", 0);
+    query_.SetBool("IsRemovable", removable);
+    query_.SetInteger("Type", -1);
+    query_.ExecSQL();
+  }
+
+  TTempDir dir_;
+  TJetConnection connection_;
+  TJetQuery query_{connection_};
+};
+
+TEST_F(JetSemanticsTest, DivisionOfIntegersKeepsTheFraction) {
+  const std::int64_t workstation = AddComputer("WS1", 0);
+  const std::int64_t server = AddComputer("SRV1", -1);
+  AddDisk(workstation, 1, 4, false);
+  AddDisk(workstation, 500, 500, true);  // removable: not counted
+  AddDisk(server, 3, 8, false);
+  query_.SetSQL(kStorageAll);
+  query_.Open();
+  ASSERT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.AsInteger("TotalMB"), 12);
+  EXPECT_DOUBLE_EQ(query_.AsFloat("UtilisationPerc"), 8.0 / 12.0 * 100);
+  query_.SetSQL(kStorageServers);
+  query_.Open();
+  EXPECT_DOUBLE_EQ(query_.AsFloat("UtilisationPerc"), 62.5);
+  EXPECT_EQ(query_.AsInteger("UtilisationPerc"), 62);  // half to even
+}
+
+TEST_F(JetSemanticsTest, AnyNonZeroValueIsTrueInConditions) {
+  const std::int64_t jetTrue = AddComputer("A", 0);
+  const std::int64_t orTrue = AddComputer("B", 0);
+  const std::int64_t none = AddComputer("C", 0);
+  query_.SetSQL(
+      "UPDATE Computers SET IsOnline=TRUE,LastOnline=Now(),LastAltered=Now() WHERE "
+      "UCASE(ComputerName) = UCASE(:ComputerName);");
+  query_.SetString("ComputerName", "a");
+  EXPECT_EQ(query_.ExecSQL(), 1);
+  // An OR of Booleans stores SQLite's 1.
+  query_.SetSQL(
+      "UPDATE Computers SET AlertDiskUnder20Perc = :AlertDiskUnder20Perc, AlertDiskUnder10Perc "
+      "= :AlertDiskUnder10Perc WHERE Id = :Id;");
+  query_.SetBool("AlertDiskUnder20Perc", true);
+  query_.SetBool("AlertDiskUnder10Perc", false);
+  query_.SetInteger("Id", orTrue);
+  query_.ExecSQL();
+  query_.SetSQL(
+      "UPDATE Computers SET AlertsPresent = (AlertDiskUnder20Perc OR AlertDiskUnder10Perc) "
+      "WHERE Id = :Id;");
+  query_.SetInteger("Id", orTrue);
+  query_.ExecSQL();
+  query_.SetSQL("UPDATE Computers SET IsOnline = AlertsPresent WHERE Id = :Id;");
+  query_.SetInteger("Id", orTrue);
+  query_.ExecSQL();
+
+  query_.SetSQL("SELECT Id, IsOnline FROM Computers WHERE IsOnline = True ORDER BY Id;");
+  query_.Open();
+  ASSERT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.AsInteger("Id"), jetTrue);
+  EXPECT_EQ(query_.AsInteger("IsOnline"), -1);
+  query_.Next();
+  ASSERT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.AsInteger("Id"), orTrue);
+  EXPECT_EQ(query_.AsInteger("IsOnline"), 1);
+  EXPECT_TRUE(query_.AsBool("IsOnline"));
+  query_.Next();
+  EXPECT_TRUE(query_.Eof());
+
+  query_.SetSQL("SELECT Id FROM Computers WHERE IsOnline = False OR IsOnline IS NULL;");
+  query_.Open();
+  ASSERT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.AsInteger("Id"), none);
+}
+
+TEST_F(JetSemanticsTest, NowIsTheClockOfTheSystem) {
+  SetClockForTesting([] { return 40179.75; });
+  query_.SetSQL(
+      "INSERT INTO DBVersions (Version,Name,Notes,ChangeTime) VALUES (:Version,'Quenlar "
+      "Server',:Notes,Now());");
+  query_.SetInteger("Version", 1);
+  query_.SetString("Notes", "Upgrade");
+  query_.ExecSQL();
+  query_.SetSQL("SELECT TOP 1 * FROM DBVersions ORDER BY Version DESC;");
+  query_.Open();
+  EXPECT_DOUBLE_EQ(query_.AsFloat("ChangeTime"), 40179.75);
+  EXPECT_EQ(query_.AsString("Name"), "Quenlar Server");
+}
+
+TEST_F(JetSemanticsTest, IdentityIsTheNewId) {
+  AddComputer("first", 0);
+  query_.SetSQL(
+      "INSERT INTO SoftwareTitles (Title,AddedDate,DeletedDate,IsStatic) VALUES "
+      "(:Title,Now(),NULL,:IsStatic);");
+  for (const char* title : {"Editor", "Browser", "Compiler"}) {
+    query_.SetString("Title", title);
+    query_.SetBool("IsStatic", false);
+    query_.ExecSQL();
+  }
+  query_.SetSQL("SELECT @@IDENTITY AS LastID;");
+  query_.Open();
+  const std::int64_t lastId = query_.AsInteger("LastID");
+  query_.SetSQL("SELECT Id FROM SoftwareTitles WHERE Title = 'Compiler'");
+  query_.Open();
+  EXPECT_EQ(query_.AsInteger("Id"), lastId);
+  EXPECT_EQ(lastId, 3);
+}
+
+TEST_F(JetSemanticsTest, ComputerNamesMatchWithoutCaseThroughTheIndex) {
+  AddComputer("PC-Alpha", 0);
+  const std::int64_t beta = AddComputer("PC-Beta", 0);
+  query_.SetSQL(kGetComputerId);
+  query_.SetString("ComputerName", "pc-BETA");
+  query_.Open();
+  ASSERT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.AsInteger("Id"), beta);
+  query_.Next();
+  EXPECT_TRUE(query_.Eof());
+
+  query_.SetSQL("EXPLAIN QUERY PLAN " + TranslateJetSql(kGetComputerId));
+  query_.Open();
+  std::string plan;
+  for (; !query_.Eof(); query_.Next()) plan += query_.AsString("detail") + "\n";
+  EXPECT_NE(plan.find("INDEX ComputerName"), std::string::npos) << plan;
+}
+
+TEST_F(JetSemanticsTest, TopOneOrderedDescendingIsTheHighest) {
+  query_.SetSQL("INSERT INTO DBVersions (Version,Name) VALUES (:Version,'Quenlar Server');");
+  for (int version : {3, 10, 7}) {
+    query_.SetInteger("Version", version);
+    query_.ExecSQL();
+  }
+  query_.SetSQL("SELECT TOP 1 * FROM DBVersions ORDER BY Version DESC;");
+  query_.Open();
+  ASSERT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.AsInteger("Version"), 10);
+  query_.Next();
+  EXPECT_TRUE(query_.Eof());
+}
+
+TEST_F(JetSemanticsTest, TitlesAreUniqueWithoutCase) {
+  query_.SetSQL("INSERT INTO SoftwareTitles (Title,IsStatic) VALUES (:Title,FALSE);");
+  query_.SetString("Title", "Office");
+  query_.ExecSQL();
+  query_.SetString("Title", "OFFICE");
+  EXPECT_THROW(query_.ExecSQL(), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace quenlar
