@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target skarvo quenlar-reg quenlar-eventlog
+cmake --build --preset release --target skarvo quenlar-reg quenlar-eventlog \
+  quenlar_template_db quenlar_upgrade_scripts
 
 bin="$PWD/build/release/bin"
 demo="$PWD/build/demo"
@@ -14,8 +15,9 @@ rm -rf "$demo"
 mkdir -p "$demo/root" "$demo/data"
 export QUENLAR_MACHINE_ROOT="$demo/root"
 
-"$bin/quenlar-reg" add "HKLM\\Software\\Zorvak Software\\QuenlarServer" /v DataDir /t REG_SZ \
-  /d "$demo/data" /f >/dev/null
+key="HKLM\\Software\\Zorvak Software\\QuenlarServer"
+"$bin/quenlar-reg" add "$key" /v DataDir /t REG_SZ /d "$demo/data" /f >/dev/null
+"$bin/quenlar-reg" add "$key" /v JetDB /t REG_SZ /d "$bin/Quenlar.mdb" /f >/dev/null
 cp data/demo/qsr.ini "$demo/data/qsr.ini"
 
 "$bin/skarvo"

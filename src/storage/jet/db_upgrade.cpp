@@ -179,13 +179,24 @@ void TdmQuenlar_DB::CompactDatabase(const std::string& path) {
     vacuum.SetString("Target", compacted.string());
     vacuum.ExecSQL();
   }
-  // Replacing by rename leaves no moment without a database file at the path.
+  // A write-ahead log left beside the file means another connection still has it open; the
+  // compacted copy would lose what that log holds.
   std::error_code error;
+  auto wal = local;
+  wal += "-wal";
+  if (std::filesystem::exists(wal, error)) {
+    std::filesystem::remove(compacted, error);
+    throw EDatabaseError("\"" + local.string() + "\" is still in use; not compacted.");
+  }
+  // Replacing by rename leaves no moment without a database file at the path.
   std::filesystem::rename(compacted, local, error);
   if (error) {
     std::filesystem::remove(compacted, error);
     throw EDatabaseError("Cannot replace \"" + local.string() + "\" by its compacted copy.");
   }
+  auto shm = local;
+  shm += "-shm";
+  std::filesystem::remove(shm, error);
 }
 
 }  // namespace quenlar

@@ -44,6 +44,18 @@ TEST_F(MaintenanceTest, ALeftoverTemporaryFileFailsTheCompactionHarmlessly) {
   EXPECT_NE(db_.GetComputerID("KEEP"), -1);
 }
 
+TEST_F(MaintenanceTest, ADatabaseStillOpenElsewhereIsNotCompacted) {
+  db_.UpdateComputerHWUserInfo(Computer("KEEP"), false);
+  db_.CloseDatabase();
+  auto other = Inspect();  // another connection keeps its write-ahead log beside the file
+  EXPECT_THROW(TdmQuenlar_DB::CompactDatabase(DbPath()), Exception);
+  EXPECT_FALSE(std::filesystem::exists(DbPath() + "x"));
+  other.reset();
+  TdmQuenlar_DB::CompactDatabase(DbPath());
+  db_.OpenDatabase(DbPath());
+  EXPECT_NE(db_.GetComputerID("KEEP"), -1);
+}
+
 TEST_F(MaintenanceTest, FailuresAreReportedUnderTheOperationAndRaised) {
   {
     auto connection = Inspect();
