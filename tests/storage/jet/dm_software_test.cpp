@@ -73,6 +73,17 @@ TEST_F(SoftwareTest, AnyTextStoresUnchanged) {
   EXPECT_GE(db_.GetComputerID("PC1"), 1);
 }
 
+TEST_F(SoftwareTest, ComputerNamesOfAnyLengthStore) {
+  std::string name(5000, 'N');
+  name += std::string("\0tail", 5);
+  db_.UpdateComputerHWUserInfo(Computer(name), false);
+  EXPECT_NE(db_.GetComputerID(name), -1);
+  TStringList active;
+  db_.GetActiveComputers(active);
+  ASSERT_EQ(active.Count(), 1u);
+  EXPECT_EQ(active[0], name);
+}
+
 TEST_F(SoftwareTest, TheKeepDateFlagLeavesTheSoftwareDate) {
   db_.UpdateComputerHWUserInfo(Computer("PC1"), false);
   TStringList due;

@@ -98,6 +98,26 @@ TEST_F(DatabaseStatsTest, AKnownInventoryGivesHandComputedFigures) {
   EXPECT_FLOAT_EQ(stats.InstallCount, 4);
 }
 
+TEST_F(DatabaseStatsTest, Windows2000ServersAndNT4WorkstationsHaveTheirShares) {
+  auto srv2000 = Node("SRV-2000", 5, 0, 0x8000, true, true, 2);
+  auto nt4a = Node("WKS-NT4A", 4, 0, 0, true, false, 1);
+  auto nt4b = Node("WKS-NT4B", 4, 0, 0, false, false, 1);
+  auto other = Node("WKS-95", 4, 0, 0, false, false, 1);
+  other.PlatformID = 400;
+  for (const auto* record : {&srv2000, &nt4a, &nt4b, &other}) {
+    db_.UpdateComputerHWUserInfo(*record, false);
+  }
+  TzsDatabaseStats stats;
+  db_.GetDatabaseStats(stats);
+  EXPECT_EQ(stats.Srv2000Perc, 25);
+  EXPECT_EQ(stats.WksNT4Perc, 50);
+  EXPECT_EQ(stats.Wks2000Perc, 0);
+  EXPECT_EQ(stats.CPUx86Perc, 75);
+  EXPECT_EQ(stats.CPUx64Perc, 25);
+  EXPECT_EQ(stats.ServersLoggedOn, 1);
+  EXPECT_EQ(stats.ComputersOnline, 2);
+}
+
 TEST_F(DatabaseStatsTest, AnEmptyInventoryKeepsTheSharesAndCountsZero) {
   TzsDatabaseStats stats;
   stats.WksXPPerc = 77;
