@@ -123,6 +123,9 @@ void TJetConnection::Open(const std::string& localPath) {
   // An inventory survives losing its last transaction; a sync per statement would not be
   // affordable during a scan.
   exec("PRAGMA synchronous=NORMAL");
+  // A larger write-ahead log between checkpoints: the scan commits once per computer store,
+  // and each early checkpoint would copy the same busy index pages back again and again.
+  exec("PRAGMA wal_autocheckpoint=8192");
   exec("PRAGMA foreign_keys=OFF");
   // A real write, rolled back: fails now, not in the middle of a scan, when another process
   // holds the file or when the journal cannot be created beside it.
