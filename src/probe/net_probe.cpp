@@ -13,16 +13,20 @@
 #include "platform/console/console.h"
 #include "platform/files/local_path.h"
 #include "platform/system/program_info.h"
+#include "probe/native_stats.h"
 #include "probe/probe_banner.h"
 #include "probe/timing_text.h"
 #include "storage/event_log.h"
 #include "storage/jet/dm_quenlar_db.h"
+#include "storage/native/software_database.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
 
 namespace {
 constexpr const char* kUpdateData = "TNetProbe.UpdateData";
+// Ends a run early without the "Update Terminated" report.
+struct TRunEnded {};
 }  // namespace
 
 TNetProbe::TNetProbe(bool consoleMode) : consoleOutput_(consoleMode) {
@@ -51,6 +55,7 @@ TNetProbe::TNetProbe(bool consoleMode) : consoleOutput_(consoleMode) {
 TNetProbe::~TNetProbe() {
   LogMsg("Destroy : " + ProgramFileName() + " " + ProgramFileVersion(), log_level::kDebug,
          "TNetProbe.destroy", "");
+  NativeDB.reset();
   JetDB.reset();
 }
 
@@ -168,6 +173,60 @@ void TNetProbe::OpenJetDatabase() {
   LogMsg("DataBase open : " + TimingText(timer, Now()), log_level::kDebug, kUpdateData, "");
 }
 
+bool TNetProbe::LoadNativeDatabase() {
+  TDateTime timer = Now();
+  LogMsg("Loading Database : " + nativePath_, log_level::kDebug, kUpdateData, "");
+  try {
+    NativeDB = std::make_unique<TSoftwareDataBase>();
+    std::string error;
+    bool loaded;
+    {
+      std::lock_guard guard(Lock);
+      loaded = NativeDB->Load(nativePath_, error);
+    }
+    if (!loaded) {
+      LogMsg("The database could not be loaded : " + error, log_level::kError, kUpdateData, "");
+      return false;
+    }
+  } catch (const std::exception& error) {
+    throw Exception("The database could not be loaded cannot continue : " +
+                    std::string(error.what()));
+  }
+  LogMsg("DataBase.Create : " + TimingText(timer, Now()), log_level::kDebug, kUpdateData, "");
+  return true;
+}
+
+void TNetProbe::SaveNativeDatabase() {
+  LogMsg("Save database", log_level::kDebug, kUpdateData, "");
+  std::string error;
+  bool saved;
+  {
+    std::lock_guard guard(Lock);
+    saved = NativeDB->Save(error);
+  }
+  if (!saved) LogMsg("could not save database : " + error, log_level::kError, kUpdateData, "");
+}
+
+void TNetProbe::AgeNativeRecords(TDateTime cutOff) {
+  TDateTime timer = Now();
+  NativeDB->ComputersGetNotContactedSince(cutOff, Scratch);
+  if (settings_.Verbose) {
+    LogMsg("ComputersGetNotContactedSince : " + TimingText(timer, Now()), log_level::kDebug,
+           kUpdateData, "");
+  }
+  LogMsg(IntToStr(static_cast<std::int64_t>(Scratch.Count())) + " records to be marked inactive.",
+         log_level::kInfo, kUpdateData, "");
+  for (const auto& name : Scratch) {
+    std::string error;
+    if (NativeDB->ComputerMarkInactive(name, error)) {
+      LogMsg(name + " marked Inactive.", log_level::kInfo, kUpdateData, name);
+    } else {
+      LogMsg(name + " could not be marked Inactive : " + error, log_level::kError, kUpdateData,
+             name);
+    }
+  }
+}
+
 void TNetProbe::AgeRecords() {
   if (UseJet) {
     std::lock_guard guard(Lock);
@@ -184,12 +243,20 @@ void TNetProbe::AgeRecords() {
     int marked = JetDB->MarkInactiveIfNoUpdateSince(cutOff);
     LogMsg(IntToStr(marked) + " : Computers marked inactive.", log_level::kInfo, kUpdateData, "");
   }
+  AgeNativeRecords(cutOff);
 }
 
 void TNetProbe::UpdateStats() {
   LogMsg("Updating Stats", log_level::kDebug, kUpdateData, "");
   std::lock_guard guard(Lock);
-  if (UseJet) JetDB->GetDatabaseStats(dbStats_);
+  if (UseJet) {
+    JetDB->GetDatabaseStats(dbStats_);
+  } else {
+    GetAllDatabaseStats(
+        *NativeDB, dbStats_,
+        [this](const std::string& msg, int level, const std::string& procName,
+               const std::string& computerName) { LogMsg(msg, level, procName, computerName); });
+  }
 }
 
 void TNetProbe::CompactJetDatabase() {
@@ -226,14 +293,18 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
     }
 
     if (UseJet) OpenJetDatabase();
+    if (!LoadNativeDatabase()) throw TRunEnded{};
 
     AgeRecords();
+    SaveNativeDatabase();
     UpdateStats();
     TruncateLog();
     if (MonthlyStats) {
       LogMsg("Averaging stats older than 28 days.", log_level::kDebug, kUpdateData, "");
     }
     if (UseJet) CompactJetDatabase();
+  } catch (const TRunEnded&) {
+    // The step that ended the run has said why.
   } catch (const std::exception& error) {
     LogMsg("Update Terminated : " + std::string(error.what()), log_level::kError, kUpdateData, "");
   }

@@ -14,6 +14,7 @@
 namespace quenlar {
 
 class TdmQuenlar_DB;
+class TSoftwareDataBase;
 
 class TNetProbe {
  public:
@@ -38,6 +39,9 @@ class TNetProbe {
   void LoadAddressFilter();
   void TruncateLog();
   void OpenJetDatabase();
+  bool LoadNativeDatabase();
+  void SaveNativeDatabase();
+  void AgeNativeRecords(TDateTime cutOff);
   bool CreateJetFromTemplate();
   void AgeRecords();
   void UpdateStats();
@@ -67,6 +71,8 @@ class TNetProbe {
   bool eventLogFailureReported_ = false;
 
   std::unique_ptr<TdmQuenlar_DB> JetDB;
+  std::unique_ptr<TSoftwareDataBase> NativeDB;
+  TStringList Scratch;
   TzsDatabaseStats dbStats_;
 };
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "collect/machine_info.h"
 #include "config/reg_settings.h"
 #include "platform/mutex/named_mutex.h"
 #include "platform/registry/registry.h"
@@ -12,6 +13,7 @@
 #include "run_program.h"
 #include "scoped_env.h"
 #include "storage/event_log.h"
+#include "storage/native/software_database.h"
 #include "temp_dir.h"
 #include "util/byte_order.h"
 
@@ -214,6 +216,85 @@ TEST(ProbeRunDamagedHiveTest, ADamagedMachineHiveIsReportedAndLeftAlone) {
   std::ifstream in(hive, std::ios::binary);
   std::string after((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(after, damaged);
+}
+
+}  // namespace
+}  // namespace quenlar
+
+namespace quenlar {
+namespace {
+
+class ProbeNativeRunTest : public ProbeRunTest {};
+
+TEST_F(ProbeNativeRunTest, TheFirstRunCreatesTheStoreAndSavesIt) {
+  WriteSettings("Verbose=1\r\n");
+  RunProgram("skarvo", {}, {});
+  for (const char* file : {"Probe.cmp", "Probe.ttl", "Probe.ist"}) {
+    EXPECT_EQ(std::filesystem::file_size(data_.Path() / file), 230u) << file;
+  }
+  auto messages = Messages(Events());
+  for (const std::string prefix :
+       {"Loading Database : ", "DataBase.Create : Duration : ", "Save database"}) {
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const std::string& m) {
+      return m.rfind(prefix, 0) == 0;
+    })) << prefix;
+  }
+}
+
+TEST_F(ProbeNativeRunTest, AStoreThatCannotBeLoadedEndsTheRunQuietly) {
+  WriteSettings("");
+  {
+    std::ofstream out(data_.Path() / "Probe.DAT", std::ios::binary);
+    out << "not a computers file";
+  }
+  RunProgram("skarvo", {}, {});
+  auto events = Events();
+  auto failed = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Message.rfind("The database could not be loaded : ", 0) == 0;
+  });
+  ASSERT_NE(failed, events.end());
+  EXPECT_EQ(failed->Level, 3);
+  for (const auto& e : events) EXPECT_EQ(e.Message.find("Update Terminated"), std::string::npos);
+  EXPECT_EQ(events.back().Message.rfind("End scan (", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(data_.Path() / "Probe.cmp"));
+}
+
+TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
+  {
+    // Stored ten days ago, as far as the store can tell.
+    TDateTime tenDaysAgo = Now() - 10;
+    SetClockForTesting([tenDaysAgo] { return tenDaysAgo; });
+    TSoftwareDataBase store;
+    std::string error;
+    ASSERT_TRUE(store.Load(data_.Path().string() + "\\Probe.cmp", error)) << error;
+    TMachineInfoRec_QS2 record;
+    record.ComputerName = "STALE-PC";
+    record.PlatformID = 500;
+    ASSERT_TRUE(store.ComputerUpdateHWUserInfo(record, true, error)) << error;
+    ASSERT_TRUE(store.Save(error)) << error;
+    SetClockForTesting(nullptr);
+  }
+  WriteSettings("MaxRecordAge=5\r\n");
+  RunProgram("skarvo", {}, {});
+  auto events = Events();
+  auto marked = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Message == "STALE-PC marked Inactive.";
+  });
+  ASSERT_NE(marked, events.end()) << [&] {
+    std::string all;
+    for (const auto& e : events) all += e.Message + "\n";
+    return all;
+  }();
+  EXPECT_EQ(marked->Computer, "STALE-PC");
+  auto messages = Messages(events);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "1 records to be marked inactive."),
+            messages.end());
+  TSoftwareDataBase store;
+  std::string error;
+  ASSERT_TRUE(store.Load(data_.Path().string() + "\\Probe.cmp", error)) << error;
+  TStringList active;
+  store.ComputersGetActive(active);
+  EXPECT_TRUE(active.Empty());  // the run saved the store after ageing
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// Shared pieces of the native store tests: a frozen clock, a store folder, a fully filled
+// machine-information record, byte helpers with literal offsets, and a file layer that fails.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collect/machine_info.h"
+#include "scoped_env.h"
+#include "storage/native/native_store_files.h"
+#include "temp_dir.h"
+#include "util/date_time.h"
+
+namespace quenlar::native_test {
+
+using TBytes = std::vector<std::uint8_t>;
+
+// The clock stands still at `value` until moved; the system clock returns afterwards.
+class TFrozenClock {
+ public:
+  explicit TFrozenClock(TDateTime value);
+  ~TFrozenClock();
+  void Set(TDateTime value) { *now_ = value; }
+  TDateTime Get() const { return *now_; }
+
+ private:
+  std::shared_ptr<TDateTime> now_;
+};
+
+// A temporary data folder; StorePath() is the store's path in system form ("…\Probe.cmp").
+class TStoreFolder {
+ public:
+  TStoreFolder();
+  std::string StorePath() const { return dir_.Path().string() + "\\Probe.cmp"; }
+  std::string SystemPath(const std::string& fileName) const {
+    return dir_.Path().string() + "\\" + fileName;
+  }
+  std::filesystem::path Local(const std::string& fileName) const { return dir_.Path() / fileName; }
+
+ private:
+  TTempDir dir_;
+  TScopedEnv machineRoot_;
+};
+
+TBytes ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const TBytes& bytes);
+
+// Field writers at literal offsets, so the tests do not trust the store's own constants.
+void PutText(TBytes& bytes, std::size_t offset, const std::string& text);
+void PutU16(TBytes& bytes, std::size_t offset, std::uint16_t value);
+void PutU32(TBytes& bytes, std::size_t offset, std::uint32_t value);
+void PutF64(TBytes& bytes, std::size_t offset, double value);
+std::uint16_t GetU16(const TBytes& bytes, std::size_t offset);
+std::uint32_t GetU32(const TBytes& bytes, std::size_t offset);
+double GetF64(const TBytes& bytes, std::size_t offset);
+std::string GetText(const TBytes& bytes, std::size_t offset);
+
+// A 230-byte header as written by hand.
+TBytes MakeHeader(std::int32_t kind, std::int32_t version, const std::string& tag, double created,
+                  double lastSaved);
+
+// A computer with every field the store keeps set to a distinct value.
+TMachineInfoRec_QS2 FullMachine(const std::string& name);
+
+// Forwards to the real files; the operation numbered `failAt` (from 1) fails, and with
+// `crash` every later one too, as if the program had died there.
+class TFaultyFiles : public TNativeStoreFiles {
+ public:
+  TFaultyFiles(long failAt, bool crash);
+  bool ReadFile(const std::string& path, TBytes& content, std::string& error) override;
+  bool WriteFileAtomic(const std::string& path, const TPieces& pieces, std::string& error) override;
+  bool CopyFileAtomic(const std::string& from, const std::string& to, std::string& error) override;
+  bool Exists(const std::string& path, bool& exists, std::string& error) override;
+  bool Remove(const std::string& path, std::string& error) override;
+  // Starts counting again, failing at operation `failAt` (0: never).
+  void Arm(long failAt, bool crash) {
+    failAt_ = failAt;
+    crash_ = crash;
+    count_ = 0;
+  }
+  long Operations() const { return count_; }
+  bool Triggered() const { return failAt_ > 0 && count_ >= failAt_; }
+
+ private:
+  bool Fail(std::string& error);
+  std::shared_ptr<TNativeStoreFiles> real_;
+  long failAt_;
+  bool crash_;
+  long count_ = 0;
+};
+
+}  // namespace quenlar::native_test
