@@ -19,6 +19,8 @@
 #include "storage/event_log.h"
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/native/software_database.h"
+#include "storage/stats/stats_log.h"
+#include "util/rounding.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -246,16 +248,36 @@ void TNetProbe::AgeRecords() {
   AgeNativeRecords(cutOff);
 }
 
-void TNetProbe::UpdateStats() {
+void TNetProbe::UpdateStats(TDateTime start) {
   LogMsg("Updating Stats", log_level::kDebug, kUpdateData, "");
-  std::lock_guard guard(Lock);
-  if (UseJet) {
-    JetDB->GetDatabaseStats(dbStats_);
-  } else {
-    GetAllDatabaseStats(
-        *NativeDB, dbStats_,
-        [this](const std::string& msg, int level, const std::string& procName,
-               const std::string& computerName) { LogMsg(msg, level, procName, computerName); });
+  TzsQuenlarServerStats sample;
+  {
+    std::lock_guard guard(Lock);
+    if (UseJet) {
+      JetDB->GetDatabaseStats(dbStats_);
+    } else {
+      GetAllDatabaseStats(
+          *NativeDB, dbStats_,
+          [this](const std::string& msg, int level, const std::string& procName,
+                 const std::string& computerName) { LogMsg(msg, level, procName, computerName); });
+    }
+    sample.Database = dbStats_;
+  }
+  TDateTime now = Now();
+  sample.TimeStamp = now;
+  sample.ScanDurationDays = static_cast<float>(now - start);
+  sample.AvgPingMS =
+      PingCount == 0
+          ? 0
+          : static_cast<std::uint16_t>(RoundHalfEven(static_cast<double>(PingTotalMS) / PingCount));
+  AppendStatsRecord(sample, statsPath_);
+}
+
+void TNetProbe::AverageStats() {
+  LogMsg("Averaging stats older than 28 days.", log_level::kDebug, kUpdateData, "");
+  std::string why;
+  if (!AverageStatsBefore(statsPath_, Date() - 28, why)) {
+    LogMsg("The statistics were not averaged : " + why, log_level::kWarning, kUpdateData, "");
   }
 }
 
@@ -297,11 +319,9 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
 
     AgeRecords();
     SaveNativeDatabase();
-    UpdateStats();
+    UpdateStats(start);
     TruncateLog();
-    if (MonthlyStats) {
-      LogMsg("Averaging stats older than 28 days.", log_level::kDebug, kUpdateData, "");
-    }
+    if (MonthlyStats) AverageStats();
     if (UseJet) CompactJetDatabase();
   } catch (const TRunEnded&) {
     // The step that ended the run has said why.

@@ -44,7 +44,8 @@ class TNetProbe {
   void AgeNativeRecords(TDateTime cutOff);
   bool CreateJetFromTemplate();
   void AgeRecords();
-  void UpdateStats();
+  void UpdateStats(TDateTime start);
+  void AverageStats();
   void CompactJetDatabase();
 
   // Serialises store access between the main thread and the pools' result handlers.

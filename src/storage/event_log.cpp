@@ -12,83 +12,22 @@
 
 #include "platform/files/local_path.h"
 #include "storage/event_log_file.h"
+#include "storage/record_file.h"
 #include "util/byte_order.h"
 
 namespace quenlar {
 
 using event_log_detail::CopyRange;
-using event_log_detail::CreateTempBeside;
-using event_log_detail::OpenLocked;
-using event_log_detail::ReadAt;
-using event_log_detail::SyncParentFolder;
-using event_log_detail::SystemErrorText;
-using event_log_detail::TFileHandle;
-using event_log_detail::WriteAt;
+using record_file::OpenLocked;
+using record_file::ReadAt;
+using record_file::ReplaceFile;
+using record_file::SystemErrorText;
+using record_file::TFileHandle;
+using record_file::TReplaceResult;
 
 namespace {
 
 constexpr off_t kRecordBytes = static_cast<off_t>(kEventRecordSize);
-
-[[noreturn]] void RaiseFileError(const char* what, const std::filesystem::path& file, int error) {
-  throw EInOutError(std::string(what) + " \"" + file.string() + "\". " + SystemErrorText(error));
-}
-
-// Creates the missing log so that it appears at the path already holding its first record
-// (sequence 0): the record is written to a temporary file that is then linked into place.
-// Linking fails when another writer created the log meanwhile (Exists: the caller appends to
-// it) or when the file system has no hard links (NoLinks: the caller creates it directly).
-enum class TCreateResult { Created, Exists, NoLinks };
-
-TCreateResult CreateWithFirstRecord(const std::filesystem::path& file, TEventRecordBytes bytes) {
-  std::filesystem::path temp;
-  TFileHandle out = CreateTempBeside(file, temp);
-  if (!out.Valid()) RaiseFileError("Cannot create file", file, errno);
-  PutLE<std::int64_t>(bytes.data() + kEventSequenceOffset, 0);
-  if (!WriteAt(out.Get(), bytes.data(), bytes.size(), 0) || !out.Close()) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    RaiseFileError("Cannot write file", file, error);
-  }
-  int rc = ::link(temp.c_str(), file.c_str());
-  int error = errno;
-  ::unlink(temp.c_str());
-  if (rc == 0) return TCreateResult::Created;
-  if (error == EEXIST) return TCreateResult::Exists;
-  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
-      error == EMLINK) {
-    return TCreateResult::NoLinks;
-  }
-  RaiseFileError("Cannot create file", file, error);
-}
-
-// Writes the encoded record as the next record of the locked, open log described by `info`.
-// `created` means this writer has just created the file, which then starts at sequence 0
-// instead of 1.
-std::int64_t AppendLocked(TFileHandle& log, const struct stat& info,
-                          const std::filesystem::path& file, TEventRecordBytes& bytes,
-                          bool created) {
-  const off_t count = info.st_size / kRecordBytes;
-  std::uint64_t next = created ? 0 : 1;
-  if (count > 0) {
-    std::uint8_t last[sizeof(std::int64_t)];
-    if (!ReadAt(log.Get(), last, sizeof last, (count - 1) * kRecordBytes + kEventSequenceOffset)) {
-      RaiseFileError("Cannot read file", file, errno);
-    }
-    next = static_cast<std::uint64_t>(GetLE<std::int64_t>(last)) + 1;  // wraps, never UB
-  }
-  const auto sequence = static_cast<std::int64_t>(next);
-  PutLE<std::int64_t>(bytes.data() + kEventSequenceOffset, sequence);
-  if (!WriteAt(log.Get(), bytes.data(), bytes.size(), count * kRecordBytes)) {
-    int error = errno;
-    // Leave no torn record behind; the whole records before it are untouched.
-    if (::ftruncate(log.Get(), info.st_size) != 0) {
-      // Nothing more to do: the next append overwrites an incomplete tail anyway.
-    }
-    RaiseFileError("Cannot write file", file, error);
-  }
-  if (!log.Close()) RaiseFileError("Cannot write file", file, errno);
-  return sequence;
-}
 
 // The fallback of a truncation when the folder does not let us create the replacement but the
 // log itself is writable: move the kept records to the front and cut the file, all under the
@@ -113,35 +52,8 @@ std::int64_t AppendEventRecord(const TzsEventRecord& record, const std::string& 
   const std::filesystem::path file = ToLocalPath(path);
   TEventRecordBytes bytes = EncodeEventRecord(record);
   PutLE<std::uint32_t>(bytes.data() + kEventMarkerOffset, kEventRecordMarker);
-  for (;;) {
-    struct stat info {};
-    TFileHandle log = OpenLocked(file, O_RDWR, LOCK_EX, info);
-    if (log.Valid()) return AppendLocked(log, info, file, bytes, false);
-    if (errno != ENOENT) RaiseFileError("Cannot open file", file, errno);
-
-    switch (CreateWithFirstRecord(file, bytes)) {
-      case TCreateResult::Created:
-        SyncParentFolder(file);
-        return 0;
-      case TCreateResult::Exists:
-        continue;
-      case TCreateResult::NoLinks:
-        break;
-    }
-    // A file system without hard links: create exclusively, then append under the lock.
-    TFileHandle created(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!created.Valid()) {
-      if (errno == EEXIST) continue;
-      RaiseFileError("Cannot create file", file, errno);
-    }
-    int rc;
-    do {
-      rc = ::flock(created.Get(), LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) RaiseFileError("Cannot lock file", file, errno);
-    if (!event_log_detail::NamesFileAtPath(created.Get(), file, info)) continue;
-    return AppendLocked(created, info, file, bytes, true);
-  }
+  static_assert(kEventSequenceOffset == 0, "the shared append writes the sequence at offset 0");
+  return record_file::AppendFixedRecord(file, bytes);
 }
 
 void TruncateEventLog(std::int64_t keep, const std::string& path) {
@@ -161,28 +73,11 @@ void TruncateEventLog(std::int64_t keep, const std::string& path) {
     // Whole records only: the newest `keep` of them, without an incomplete tail.
     const off_t start = (count - static_cast<off_t>(keep)) * kRecordBytes;
     const off_t size = static_cast<off_t>(keep) * kRecordBytes;
-    std::filesystem::path temp;
-    TFileHandle out = CreateTempBeside(file, temp);
-    if (!out.Valid()) {
-      if (errno == EACCES || errno == EPERM) ShrinkInPlace(file, info, start, size);
-      return;
+    const TReplaceResult replaced =
+        ReplaceFile(file, info, [&](int out) { return CopyRange(log.Get(), start, size, out); });
+    if (replaced == TReplaceResult::NoTempFile && (errno == EACCES || errno == EPERM)) {
+      ShrinkInPlace(file, info, start, size);
     }
-    bool ok = CopyRange(log.Get(), start, size, out.Get());
-    if (ok) {
-      // Keep the log's permissions and owner; the owner may only be kept by a privileged user.
-      ok = ::fchmod(out.Get(), info.st_mode & 07777) == 0;
-      if (::fchown(out.Get(), info.st_uid, info.st_gid) != 0) {
-        // Not privileged: the file stays owned by the truncating user.
-      }
-    }
-    ok = ok && ::fsync(out.Get()) == 0;
-    ok = out.Close() && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-      ::unlink(temp.c_str());
-      return;
-    }
-    SyncParentFolder(file);
   } catch (...) {
     // Truncation is housekeeping; a failure leaves the log as it was.
   }

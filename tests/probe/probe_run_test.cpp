@@ -299,3 +299,81 @@ TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
 
 }  // namespace
 }  // namespace quenlar
+
+namespace quenlar {
+namespace {
+
+using ProbeStatsRunTest = ProbeRunTest;
+
+TEST_F(ProbeStatsRunTest, EachRunAppendsOneByteExactSample) {
+  {
+    TSoftwareDataBase store;
+    std::string error;
+    ASSERT_TRUE(store.Load(data_.Path().string() + "\\Probe.cmp", error)) << error;
+    TMachineInfoRec_QS2 server;
+    server.ComputerName = "SRV";
+    server.PlatformID = 500;
+    server.VersionMajor = 5;
+    server.VersionMinor = 2;
+    server.sv101Type = 0x8000;
+    TDriveInfoRec_QS2 drive;
+    drive.DriveLetter = "C:";
+    drive.SizeMB = 102400;
+    drive.FreeMB = 25600;
+    server.Drives.push_back(drive);
+    TMachineInfoRec_QS2 workstation;
+    workstation.ComputerName = "WKS";
+    workstation.PlatformID = 500;
+    workstation.VersionMajor = 5;
+    workstation.VersionMinor = 1;
+    ASSERT_TRUE(store.ComputerUpdateHWUserInfo(server, true, error)) << error;
+    ASSERT_TRUE(store.ComputerUpdateHWUserInfo(workstation, true, error)) << error;
+    TStringList titles;
+    titles.Add("Editor");
+    ASSERT_TRUE(store.ComputerUpdateInstalls("WKS", titles, error)) << error;
+    ASSERT_TRUE(store.Save(error)) << error;
+  }
+  WriteSettings("");
+  TDateTime before = Now();
+  RunProgram("skarvo", {}, {});
+  TDateTime after = Now();
+
+  std::ifstream in(data_.Path() / "ScanStats.dat", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 140u);
+  const std::uint8_t* r = bytes.data();
+  EXPECT_EQ(GetLE<std::int64_t>(r + 0), 0);
+  EXPECT_EQ(GetLE<std::uint32_t>(r + 8), 0xF0F0F0F0u);
+  double stamp = GetLE<double>(r + 12);
+  EXPECT_GE(stamp, before - 1e-6);
+  EXPECT_LE(stamp, after + 1e-6);
+  EXPECT_EQ(r[20], 75);  // 75 GB used of 100 GB
+  EXPECT_EQ(r[21], 75);
+  EXPECT_EQ(r[26], 50);  // Windows XP workstations
+  EXPECT_EQ(r[27], 50);  // Windows 2003 servers
+  for (int i = 31; i < 41; ++i) EXPECT_EQ(r[i], 0) << i;
+  EXPECT_EQ(r[41], 100);                       // both read back as x86
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 44), 2);  // computers
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 46), 2);  // online
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 48), 0);  // logged on
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 50), 1);  // servers
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 52), 0);  // virtual machines
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 54), 1);  // servers online
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 56), 0);  // servers logged on
+  EXPECT_EQ(GetLE<std::uint16_t>(r + 58), 0);  // no echo succeeded
+  for (int i = 60; i < 92; ++i) EXPECT_EQ(r[i], 0) << i;
+  EXPECT_FLOAT_EQ(GetLE<float>(r + 92), 100);
+  EXPECT_FLOAT_EQ(GetLE<float>(r + 96), 100);
+  EXPECT_FLOAT_EQ(GetLE<float>(r + 100), 1);  // titles
+  EXPECT_FLOAT_EQ(GetLE<float>(r + 104), 1);  // installs
+  float duration = GetLE<float>(r + 108);
+  EXPECT_GE(duration, 0);
+  EXPECT_LE(duration, static_cast<float>(after - before) + 1e-6f);
+  for (int i = 112; i < 140; ++i) EXPECT_EQ(r[i], 0) << i;
+
+  RunProgram("skarvo", {"/MonthlyStats"}, {});
+  ASSERT_EQ(std::filesystem::file_size(data_.Path() / "ScanStats.dat"), 280u);
+}
+
+}  // namespace
+}  // namespace quenlar

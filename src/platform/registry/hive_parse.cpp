@@ -6,7 +6,6 @@
 #include "platform/registry/key_path.h"
 #include "util/string_utils.h"
 #include "util/text_encoding.h"
-#include "util/text_encoding.h"
 
 namespace quenlar {
 namespace {

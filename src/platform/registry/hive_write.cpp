@@ -6,7 +6,6 @@
 #include "platform/registry/hive_format.h"
 #include "platform/registry/hive_key.h"
 #include "util/text_encoding.h"
-#include "util/text_encoding.h"
 
 namespace quenlar {
 namespace {

@@ -1,0 +1,257 @@
+#include "storage/record_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "util/byte_order.h"
+#include "util/exception.h"
+
+namespace quenlar::record_file {
+
+namespace {
+
+// Creates the missing file so that it appears at the path already holding its first record
+// (sequence 0): the record is written to a temporary file that is then linked into place.
+// Linking fails when another writer created the file meanwhile (Exists: the caller appends to
+// it) or when the file system has no hard links (NoLinks: the caller creates it directly).
+enum class TCreateResult { Created, Exists, NoLinks };
+
+TCreateResult CreateWithFirstRecord(const std::filesystem::path& file,
+                                    std::span<std::uint8_t> record) {
+  std::filesystem::path temp;
+  TFileHandle out = CreateTempBeside(file, temp);
+  if (!out.Valid()) RaiseFileError("Cannot create file", file, errno);
+  PutLE<std::int64_t>(record.data(), 0);
+  if (!WriteAt(out.Get(), record.data(), record.size(), 0) || !out.Close()) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    RaiseFileError("Cannot write file", file, error);
+  }
+  int rc = ::link(temp.c_str(), file.c_str());
+  int error = errno;
+  ::unlink(temp.c_str());
+  if (rc == 0) return TCreateResult::Created;
+  if (error == EEXIST) return TCreateResult::Exists;
+  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
+      error == EMLINK) {
+    return TCreateResult::NoLinks;
+  }
+  RaiseFileError("Cannot create file", file, error);
+}
+
+// Writes the record as the next record of the locked, open file described by `info`.
+// `created` means this writer has just created the file, which then starts at sequence 0
+// instead of 1.
+std::int64_t AppendLocked(TFileHandle& out, const struct stat& info,
+                          const std::filesystem::path& file, std::span<std::uint8_t> record,
+                          bool created) {
+  const auto recordBytes = static_cast<off_t>(record.size());
+  const off_t count = info.st_size / recordBytes;
+  std::uint64_t next = created ? 0 : 1;
+  if (count > 0) {
+    std::uint8_t last[sizeof(std::int64_t)];
+    if (!ReadAt(out.Get(), last, sizeof last, (count - 1) * recordBytes)) {
+      RaiseFileError("Cannot read file", file, errno);
+    }
+    next = static_cast<std::uint64_t>(GetLE<std::int64_t>(last)) + 1;  // wraps, never UB
+  }
+  const auto sequence = static_cast<std::int64_t>(next);
+  PutLE<std::int64_t>(record.data(), sequence);
+  if (!WriteAt(out.Get(), record.data(), record.size(), count * recordBytes)) {
+    int error = errno;
+    // Leave no torn record behind; the whole records before it are untouched.
+    if (::ftruncate(out.Get(), info.st_size) != 0) {
+      // Nothing more to do: the next append overwrites an incomplete tail anyway.
+    }
+    RaiseFileError("Cannot write file", file, error);
+  }
+  if (!out.Close()) RaiseFileError("Cannot write file", file, errno);
+  return sequence;
+}
+
+}  // namespace
+
+TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+TFileHandle::~TFileHandle() {
+  Close();
+}
+
+int TFileHandle::Release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+bool TFileHandle::Close() {
+  if (fd_ < 0) return true;
+  int fd = Release();
+  // Linux releases the descriptor even when close reports EINTR; never retry.
+  return ::close(fd) == 0 || errno == EINTR;
+}
+
+std::int64_t AppendFixedRecord(const std::filesystem::path& file, std::span<std::uint8_t> record) {
+  if (record.size() < sizeof(std::int64_t)) {
+    throw EInOutError("Record too short for \"" + file.string() + "\"");
+  }
+  for (;;) {
+    struct stat info {};
+    TFileHandle out = OpenLocked(file, O_RDWR, LOCK_EX, info);
+    if (out.Valid()) return AppendLocked(out, info, file, record, false);
+    if (errno != ENOENT) RaiseFileError("Cannot open file", file, errno);
+
+    switch (CreateWithFirstRecord(file, record)) {
+      case TCreateResult::Created:
+        SyncParentFolder(file);
+        return 0;
+      case TCreateResult::Exists:
+        continue;
+      case TCreateResult::NoLinks:
+        break;
+    }
+    // A file system without hard links: create exclusively, then append under the lock.
+    TFileHandle created(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!created.Valid()) {
+      if (errno == EEXIST) continue;
+      RaiseFileError("Cannot create file", file, errno);
+    }
+    if (!LockFile(created.Get(), LOCK_EX)) RaiseFileError("Cannot lock file", file, errno);
+    if (!NamesFileAtPath(created.Get(), file, info)) continue;
+    return AppendLocked(created, info, file, record, true);
+  }
+}
+
+bool NamesFileAtPath(int fd, const std::filesystem::path& path, struct stat& opened) {
+  struct stat named {};
+  if (::fstat(fd, &opened) != 0 || opened.st_nlink == 0) return false;
+  if (::stat(path.c_str(), &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+TFileHandle OpenLocked(const std::filesystem::path& path, int flags, int lockOp,
+                       struct stat& info) {
+  for (;;) {
+    TFileHandle file(::open(path.c_str(), flags | O_CLOEXEC));
+    if (!file.Valid()) return file;
+    if (!LockFile(file.Get(), lockOp)) {
+      int error = errno;
+      file.Close();
+      errno = error;
+      return TFileHandle();
+    }
+    if (NamesFileAtPath(file.Get(), path, info)) return file;
+    // Replaced or deleted while we waited for the lock: go again with the current file.
+  }
+}
+
+TFileHandle CreateTempBeside(const std::filesystem::path& path, std::filesystem::path& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ".";
+    name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
+    name.append(".").append(std::to_string(counter.fetch_add(1))).append(".tmp");
+    tempPath = path.parent_path() / name;
+    int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return TFileHandle(fd);
+    if (errno != EEXIST) return TFileHandle();
+  }
+  errno = EEXIST;
+  return TFileHandle();
+}
+
+TReplaceResult ReplaceFile(const std::filesystem::path& file, const struct stat& info,
+                           const std::function<bool(int fd)>& fill) {
+  std::filesystem::path temp;
+  TFileHandle out = CreateTempBeside(file, temp);
+  if (!out.Valid()) return TReplaceResult::NoTempFile;
+  bool ok = fill(out.Get());
+  if (ok) {
+    // Keep the file's permissions and owner; the owner may only be kept by a privileged user.
+    ok = ::fchmod(out.Get(), info.st_mode & 07777) == 0;
+    if (::fchown(out.Get(), info.st_uid, info.st_gid) != 0) {
+      // Not privileged: the file stays owned by the rewriting user.
+    }
+  }
+  ok = ok && ::fsync(out.Get()) == 0;
+  ok = out.Close() && ok;
+  ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return TReplaceResult::Failed;
+  }
+  SyncParentFolder(file);
+  return TReplaceResult::Replaced;
+}
+
+bool ReadAt(int fd, void* data, std::size_t size, off_t offset) {
+  auto* at = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = ::pread(fd, at, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    at += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const void* data, std::size_t size, off_t offset) {
+  const auto* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::pwrite(fd, at, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    at += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool LockFile(int fd, int lockOp) {
+  int rc;
+  do {
+    rc = ::flock(fd, lockOp);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+void SyncParentFolder(const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  TFileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Valid()) ::fsync(dir.Get());
+}
+
+std::string SystemErrorText(int error) {
+  return std::system_category().message(error);
+}
+
+void RaiseFileError(const char* what, const std::filesystem::path& file, int error) {
+  throw EInOutError(std::string(what) + " \"" + file.string() + "\". " + SystemErrorText(error));
+}
+
+}  // namespace quenlar::record_file
