@@ -1,0 +1,19 @@
+#pragma once
+// The Linux server answering as a Windows host: the classes of "root\cimv2" built from /proc,
+// /sys, /etc/os-release, the mount table, the network interfaces and the init system, and the
+// registry provider over the local registry with the installed packages shown as uninstall
+// entries.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/wmi/wmi_services.h"
+
+namespace quenlar {
+
+// The instances of a class of "root\cimv2" on this computer; `known` is false for a class the
+// local provider does not have.
+std::vector<TWmiObject> LocalWmiClass(const std::string& className, bool& known);
+std::shared_ptr<TStdRegProv> LocalRegistryProvider(TRegProvArch arch);
+
+}  // namespace quenlar
