@@ -8,6 +8,7 @@
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_query.h"
+#include "storage/jet/quenlar_db_sql.h"
 #include "storage/jet/upgrade_script.h"
 #include "util/rounding.h"
 #include "util/string_list.h"
@@ -80,9 +81,7 @@ void TdmQuenlar_DB::UpgradeVersion9() {
   std::vector<TRow> rows;
   {
     TJetQuery select(*connection_);
-    select.SetSQL(
-        "SELECT ID, NetworkInfoIP, NetworkInfoMAC, NetworkInfoGateway, NetworkSubnetMask FROM "
-        "Computers;");
+    select.SetSQL(jet_sql::Version9Select());
     for (select.Open(); !select.Eof(); select.Next()) {
       rows.push_back({select.AsInteger("ID"),
                       static_cast<std::uint32_t>(select.AsInteger("NetworkInfoIP")),
@@ -92,10 +91,7 @@ void TdmQuenlar_DB::UpgradeVersion9() {
     }
   }
   TJetQuery update(*connection_);
-  update.SetSQL(
-      "UPDATE Computers SET IPAddressStr=:IPAddressStr,  IPGatewayStr=:IPGatewayStr, "
-      "IPSubnetMaskStr=:IPSubnetMaskStr, IPNetworkStr=:IPNetworkStr, "
-      "MACAddressStr=:MACAddressStr WHERE ID=:ID;");
+  update.SetSQL(jet_sql::Version9Update());
   for (const auto& row : rows) {
     try {
       update.SetString("IPAddressStr", IPToStr(row.ip));
@@ -121,7 +117,7 @@ void TdmQuenlar_DB::UpgradeVersion10() {
   std::vector<TRow> rows;
   {
     TJetQuery select(*connection_);
-    select.SetSQL("SELECT ID, sv101Type, ComputerState FROM Computers;");
+    select.SetSQL(jet_sql::Version10Select());
     for (select.Open(); !select.Eof(); select.Next()) {
       rows.push_back({select.AsInteger("ID"),
                       static_cast<std::uint32_t>(select.AsInteger("sv101Type")),
@@ -129,14 +125,7 @@ void TdmQuenlar_DB::UpgradeVersion10() {
     }
   }
   TJetQuery update(*connection_);
-  update.SetSQL(
-      "UPDATE Computers SET IsDC=:IsDC,IsPDC=:IsPDC,IsBDC=:IsBDC,IsSQL=:IsSQL,"
-      "IsTimeServer=:IsTimeServer,IsPrintServer=:IsPrintServer,IsDialinServer=:IsDialinServer,"
-      "IsTerminalServer=:IsTerminalServer,IsMSCSSevrer=:IsMSCSSevrer,"
-      "IsLocalBrowser=:IsLocalBrowser,IsDomainMasterBrowser=:IsDomainMasterBrowser,"
-      "IsMasterBrowser=:IsMasterBrowser,IsBackupBrowser=:IsBackupBrowser,"
-      "IsPotentialBrowser=:IsPotentialBrowser, AlertDiskUnder20Perc=:AlertDiskUnder20Perc,"
-      "AlertDiskUnder10Perc=:AlertDiskUnder10Perc, AlertsPresent=:AlertsPresent WHERE ID = :ID;");
+  update.SetSQL(jet_sql::Version10Update());
   for (const auto& row : rows) {
     try {
       const TServerRoles roles = ServerRolesFromType(row.type);

@@ -25,7 +25,7 @@ class JetStatementsTest : public ::testing::Test {
 };
 
 TEST_F(JetStatementsTest, EveryStatementTextCompiles) {
-  ASSERT_EQ(InventoryStatementsJet().size(), 38u);
+  ASSERT_EQ(InventoryStatementsJet().size(), 42u);
   for (const std::string& statement : InventoryStatementsJet()) {
     EXPECT_NO_THROW(connection_.Prepare(statement))
         << statement << "\n→ " << TranslateJetSql(statement);
