@@ -9,6 +9,7 @@
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_query.h"
 #include "storage/jet/quenlar_db_sql.h"
+#include "storage/jet/role_parameters.h"
 #include "storage/jet/upgrade_script.h"
 #include "util/rounding.h"
 #include "util/string_list.h"
@@ -129,20 +130,7 @@ void TdmQuenlar_DB::UpgradeVersion10() {
   for (const auto& row : rows) {
     try {
       const TServerRoles roles = ServerRolesFromType(row.type);
-      update.SetBool("IsDC", roles.IsDC);
-      update.SetBool("IsPDC", roles.IsPDC);
-      update.SetBool("IsBDC", roles.IsBDC);
-      update.SetBool("IsSQL", roles.IsSQL);
-      update.SetBool("IsTimeServer", roles.IsTimeServer);
-      update.SetBool("IsPrintServer", roles.IsPrintServer);
-      update.SetBool("IsDialinServer", roles.IsDialinServer);
-      update.SetBool("IsTerminalServer", roles.IsTerminalServer);
-      update.SetBool("IsMSCSSevrer", roles.IsMSCSSevrer);
-      update.SetBool("IsLocalBrowser", roles.IsLocalBrowser);
-      update.SetBool("IsDomainMasterBrowser", roles.IsDomainMasterBrowser);
-      update.SetBool("IsMasterBrowser", roles.IsMasterBrowser);
-      update.SetBool("IsBackupBrowser", roles.IsBackupBrowser);
-      update.SetBool("IsPotentialBrowser", roles.IsPotentialBrowser);
+      SetRoleParameters(update, roles);
       update.SetBool("AlertDiskUnder20Perc", (row.state & 1) != 0);
       update.SetBool("AlertDiskUnder10Perc", (row.state & 2) != 0);
       update.SetBool("AlertsPresent", (row.state & 3) != 0);

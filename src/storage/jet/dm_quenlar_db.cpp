@@ -8,6 +8,7 @@
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_query.h"
 #include "storage/jet/quenlar_db_sql.h"
+#include "storage/jet/role_parameters.h"
 #include "util/rounding.h"
 #include "util/string_utils.h"
 
@@ -233,20 +234,7 @@ void TdmQuenlar_DB::SetComputerParameters(std::int64_t id, const TMachineInfoRec
   query.SetString("IPNetworkStr", NetworkStr(record.NetworkInfoIP, record.NetworkSubnetMask));
   const TServerRoles roles = ServerRolesFromType(record.sv101Type);
   query.SetBool("IsServerOS", roles.IsServerOS);
-  query.SetBool("IsDC", roles.IsDC);
-  query.SetBool("IsPDC", roles.IsPDC);
-  query.SetBool("IsBDC", roles.IsBDC);
-  query.SetBool("IsSQL", roles.IsSQL);
-  query.SetBool("IsTimeServer", roles.IsTimeServer);
-  query.SetBool("IsPrintServer", roles.IsPrintServer);
-  query.SetBool("IsDialinServer", roles.IsDialinServer);
-  query.SetBool("IsTerminalServer", roles.IsTerminalServer);
-  query.SetBool("IsMSCSSevrer", roles.IsMSCSSevrer);
-  query.SetBool("IsLocalBrowser", roles.IsLocalBrowser);
-  query.SetBool("IsDomainMasterBrowser", roles.IsDomainMasterBrowser);
-  query.SetBool("IsMasterBrowser", roles.IsMasterBrowser);
-  query.SetBool("IsBackupBrowser", roles.IsBackupBrowser);
-  query.SetBool("IsPotentialBrowser", roles.IsPotentialBrowser);
+  SetRoleParameters(query, roles);
   query.SetInteger("CluNodeCount", static_cast<std::int64_t>(record.CluNodeNames.size()));
   if (import) {
     query.SetDateTime("LastOnline", record.LastOnline);
