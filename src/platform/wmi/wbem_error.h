@@ -21,8 +21,7 @@ constexpr std::int32_t kAccessDeniedWin32 = static_cast<std::int32_t>(0x80070005
 
 class EWbemError : public Exception {
  public:
-  EWbemError(std::int32_t code, std::string detail)
-      : Exception(std::move(detail)), code_(code) {}
+  EWbemError(std::int32_t code, std::string detail) : Exception(std::move(detail)), code_(code) {}
   const char* ClassName() const noexcept override { return "EWbemError"; }
   std::int32_t Code() const { return code_; }
 

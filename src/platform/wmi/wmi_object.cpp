@@ -27,7 +27,7 @@ TWmiValue TWmiValue::Boolean(bool flag) {
   return value;
 }
 
-TWmiValue TWmiValue::Real(TCimType type, double number) {
+TWmiValue TWmiValue::RealNumber(TCimType type, double number) {
   TWmiValue value{type};
   value.IsNull = false;
   value.Real = number;

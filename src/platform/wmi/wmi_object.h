@@ -43,7 +43,7 @@ struct TWmiValue {
   static TWmiValue String(std::string text);
   static TWmiValue Integer(TCimType type, std::int64_t value);
   static TWmiValue Boolean(bool value);
-  static TWmiValue Real(TCimType type, double value);
+  static TWmiValue RealNumber(TCimType type, double value);
   static TWmiValue Text64(TCimType type, std::string decimalText);  // SInt64/UInt64
   static TWmiValue DateTime(std::string cimText);
   static TWmiValue Array(TCimType type, std::vector<TWmiValue> items);

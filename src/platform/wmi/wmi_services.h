@@ -17,7 +17,7 @@ namespace quenlar {
 // (2 = not found) otherwise; the out-parameters of the method that was called.
 struct TRegProvResult {
   std::uint32_t ReturnValue = 0;
-  std::vector<std::string> Names;  // EnumKey sNames, EnumValues sNames
+  std::vector<std::string> Names;   // EnumKey sNames, EnumValues sNames
   std::vector<std::int32_t> Types;  // EnumValues Types
   std::string Text;                 // GetStringValue / GetExpandedStringValue sValue
   std::vector<std::string> Texts;   // GetMultiStringValue sValue
