@@ -4,6 +4,11 @@ add_library(quenlar_options INTERFACE)
 target_compile_features(quenlar_options INTERFACE cxx_std_20)
 target_compile_options(quenlar_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
                        -Wnon-virtual-dtor -Wno-missing-field-initializers)
+# GCC 12 reports -Wrestrict for std::string concatenations at -O3 that are correct (its own
+# bug, fixed in GCC 13); the warning stays on for every other compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(quenlar_options INTERFACE -Wno-restrict)
+endif()
 if(QUENLAR_WERROR)
   target_compile_options(quenlar_options INTERFACE -Werror)
 endif()

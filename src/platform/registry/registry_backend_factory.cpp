@@ -2,6 +2,7 @@
 #include "platform/registry/local_registry_backend.h"
 #include "platform/registry/registry_backend.h"
 #include "platform/routing/computer_route.h"
+#include "platform/routing/lab_backends.h"
 
 namespace quenlar {
 namespace {
@@ -44,11 +45,9 @@ std::shared_ptr<TRegistryBackend> ConnectRegistryBackend(const std::string& comp
     error = kRegErrorInvalidHandle;
     return FailingRegistryBackend(error);
   }
-  switch (route) {
-    case TComputerRoute::Lab:  // the lab's hives are not served yet: unreachable until then
-    case TComputerRoute::Unreachable:
-    case TComputerRoute::Local:
-      break;
+  if (route == TComputerRoute::Lab) {
+    if (auto lab = GetLabBackends())
+      return lab->ConnectRegistry(BareComputerName(computerName), root, error);
   }
   error = kErrorBadNetPath;
   return FailingRegistryBackend(error);

@@ -1,5 +1,6 @@
 #include "platform/routing/computer_route.h"
 
+#include "platform/routing/lab_backends.h"
 #include "platform/system/computer_name.h"
 #include "util/string_utils.h"
 
@@ -18,6 +19,7 @@ TComputerRoute RouteComputer(std::string_view computerName) {
   }
   auto local = GetLocalComputerName();
   if (local && SameText(name, *local)) return TComputerRoute::Local;
+  if (auto lab = GetLabBackends(); lab && lab->KnowsHost(name)) return TComputerRoute::Lab;
   return TComputerRoute::Unreachable;
 }
 

@@ -117,7 +117,10 @@ struct TRealKey {
 // One provider object is used by one thread at a time (it caches the package view).
 class TLocalRegistryProvider : public TStdRegProv {
  public:
-  explicit TLocalRegistryProvider(TRegProvArch arch) : arch_(arch) {}
+  // An empty machine name is this computer, with the package view; another name reads that
+  // computer's registry as the registry stand-in routes it.
+  TLocalRegistryProvider(TRegProvArch arch, std::string machine)
+      : arch_(arch), machine_(std::move(machine)), packageView_(machine_.empty()) {}
 
   TRegProvResult EnumKey(std::uint32_t hive, const std::string& key) override {
     return Guarded([&](TRegProvResult& result) {
@@ -294,10 +297,14 @@ class TLocalRegistryProvider : public TStdRegProv {
     return false;
   }
 
-  static TRealKey ReadRealKey(TRootKey root, const std::vector<std::string>& path, bool values) {
+  TRealKey ReadRealKey(TRootKey root, const std::vector<std::string>& path, bool values) {
     TRealKey real;
     TRegistry registry(root);
-    if (!registry.OpenKeyReadOnly("\\" + JoinKeyPath(path))) {
+    if (!machine_.empty() && !registry.RegistryConnect(machine_)) {
+      real.Error = registry.LastError();
+      return real;
+    }
+    if (!registry.OpenKeyReadOnly(std::string(1, '\\').append(JoinKeyPath(path)))) {
       real.Error = registry.LastError() == 0 ? static_cast<int>(kNotFound) : registry.LastError();
       return real;
     }
@@ -309,22 +316,24 @@ class TLocalRegistryProvider : public TStdRegProv {
     return real;
   }
 
-  static std::optional<TRegValue> ReadRealValue(TRootKey root, const std::vector<std::string>& path,
-                                                const std::string& name) {
+  std::optional<TRegValue> ReadRealValue(TRootKey root, const std::vector<std::string>& path,
+                                         const std::string& name) {
     TRegistry registry(root);
-    if (!registry.OpenKeyReadOnly("\\" + JoinKeyPath(path))) return std::nullopt;
+    if (!machine_.empty() && !registry.RegistryConnect(machine_)) return std::nullopt;
+    if (!registry.OpenKeyReadOnly(std::string(1, '\\').append(JoinKeyPath(path))))
+      return std::nullopt;
     return registry.ReadValue(name);
   }
 
   std::optional<std::vector<std::string>> SyntheticSubKeys(TRootKey root,
                                                            const std::vector<std::string>& path) {
-    if (root != TRootKey::LocalMachine) return std::nullopt;
+    if (!packageView_ || root != TRootKey::LocalMachine) return std::nullopt;
     return View().SubKeys(path);
   }
 
   const std::vector<TViewValue>* SyntheticValues(TRootKey root,
                                                  const std::vector<std::string>& path) {
-    if (root != TRootKey::LocalMachine) return nullptr;
+    if (!packageView_ || root != TRootKey::LocalMachine) return nullptr;
     return View().Values(path);
   }
 
@@ -350,6 +359,8 @@ class TLocalRegistryProvider : public TStdRegProv {
   }
 
   TRegProvArch arch_;
+  std::string machine_;
+  bool packageView_;
   std::optional<TUninstallView> view_;
   std::int64_t viewStamp_ = -1;
   std::int64_t viewSize_ = -1;
@@ -358,7 +369,12 @@ class TLocalRegistryProvider : public TStdRegProv {
 }  // namespace
 
 std::shared_ptr<TStdRegProv> LocalRegistryProvider(TRegProvArch arch) {
-  return std::make_shared<TLocalRegistryProvider>(arch);
+  return std::make_shared<TLocalRegistryProvider>(arch, std::string());
+}
+
+std::shared_ptr<TStdRegProv> RoutedRegistryProvider(const std::string& machineName,
+                                                    TRegProvArch arch) {
+  return std::make_shared<TLocalRegistryProvider>(arch, machineName);
 }
 
 }  // namespace quenlar

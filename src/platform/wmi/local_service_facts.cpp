@@ -26,7 +26,8 @@ std::string SectionValue(std::string_view text, std::string_view section, std::s
     std::string line = Trim(raw);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '[') {
-      inSection = line == "[" + std::string(section) + "]";
+      inSection = line.size() == section.size() + 2 && line.back() == ']' &&
+                  line.compare(1, section.size(), section) == 0;
       continue;
     }
     if (!inSection) continue;

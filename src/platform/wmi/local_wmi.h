@@ -15,5 +15,9 @@ namespace quenlar {
 // local provider does not have.
 std::vector<TWmiObject> LocalWmiClass(const std::string& className, bool& known);
 std::shared_ptr<TStdRegProv> LocalRegistryProvider(TRegProvArch arch);
+// The same provider over another computer's registry, as the registry stand-in routes the name
+// (a lab host's hives); without the package view, which belongs to this computer.
+std::shared_ptr<TStdRegProv> RoutedRegistryProvider(const std::string& machineName,
+                                                    TRegProvArch arch);
 
 }  // namespace quenlar

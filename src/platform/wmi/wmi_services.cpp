@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/routing/computer_route.h"
+#include "platform/routing/lab_backends.h"
 #include "platform/wmi/local_wmi.h"
 #include "platform/wmi/wql.h"
 #include "util/string_utils.h"
@@ -82,11 +83,17 @@ std::unique_ptr<TWmiServices> ConnectUnreachable(const TWmiConnectParams&) {
 using TWmiConnector = std::unique_ptr<TWmiServices> (*)(const TWmiConnectParams&);
 
 // One backend per route; the lab backend takes the Lab entry once the lab exists.
+std::unique_ptr<TWmiServices> ConnectLab(const TWmiConnectParams& params) {
+  if (auto lab = GetLabBackends()) return lab->ConnectWmi(params);
+  return ConnectUnreachable(params);
+}
+
 TWmiConnector ConnectorFor(TComputerRoute route) {
   switch (route) {
     case TComputerRoute::Local:
       return ConnectLocal;
     case TComputerRoute::Lab:
+      return ConnectLab;
     case TComputerRoute::Unreachable:
       return ConnectUnreachable;
   }
