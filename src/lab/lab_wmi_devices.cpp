@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "lab/lab_text.h"
 #include "lab/lab_wmi_classes.h"
 #include "platform/wmi/local_wmi_builder.h"
 #include "util/string_utils.h"
@@ -26,16 +27,6 @@ std::string DottedAddress(std::uint32_t address) {
   char text[16];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
                 (address >> 8) & 0xFF, address & 0xFF);
-  return text;
-}
-
-std::string MacText(std::uint64_t mac) {
-  char text[18];
-  std::snprintf(
-      text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", static_cast<unsigned>((mac >> 40) & 0xFF),
-      static_cast<unsigned>((mac >> 32) & 0xFF), static_cast<unsigned>((mac >> 24) & 0xFF),
-      static_cast<unsigned>((mac >> 16) & 0xFF), static_cast<unsigned>((mac >> 8) & 0xFF),
-      static_cast<unsigned>(mac & 0xFF));
   return text;
 }
 
@@ -119,7 +110,7 @@ std::vector<TWmiObject> LabNetworkAdapterConfigurations(const TLabHost& host) {
         .Add("IPEnabled", TWmiValue::Boolean(enabled))
         .Add("IPSubnet",
              enabled ? StringArray({DottedAddress(item.mask)}) : NullArray(TCimType::String))
-        .Add("MACAddress", item.mac != 0 ? TWmiValue::String(MacText(item.mac))
+        .Add("MACAddress", item.mac != 0 ? TWmiValue::String(FormatLabMac(item.mac))
                                          : TWmiValue::Null(TCimType::String))
         .Add("ServiceName", TWmiValue::Null(TCimType::String))
         .Add("SettingID", TWmiValue::String(settingId));
