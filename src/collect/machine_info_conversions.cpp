@@ -37,16 +37,8 @@ std::int64_t MACStrToInt64(std::string_view text) {
   int digits = 0;
   for (char c : text) {
     if (c == ':') continue;
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return kNoMACAddress;
-    }
+    int digit = HexDigitValue(c);
+    if (digit < 0) return kNoMACAddress;
     if (++digits > 12) return kNoMACAddress;
     value = (value << 4) | digit;
   }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "util/string_utils.h"
+
 namespace quenlar {
 
 namespace {
@@ -15,13 +17,6 @@ bool ParseDecimal(std::string_view text, int maxDigits, int& value) {
     value = value * 10 + (c - '0');
   }
   return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 bool IsLeapYear(int year) {
@@ -76,8 +71,8 @@ bool ParseLabMac(std::string_view text, std::uint64_t& mac) {
   if (text.size() != 17) return false;
   std::uint64_t result = 0;
   for (int i = 0; i < 6; ++i) {
-    int high = HexValue(text[i * 3]);
-    int low = HexValue(text[i * 3 + 1]);
+    int high = HexDigitValue(text[i * 3]);
+    int low = HexDigitValue(text[i * 3 + 1]);
     if (high < 0 || low < 0) return false;
     if (i < 5 && text[i * 3 + 2] != ':') return false;
     result = (result << 8) | static_cast<std::uint64_t>(high * 16 + low);

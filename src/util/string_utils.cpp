@@ -100,6 +100,13 @@ bool EndsText(std::string_view suffix, std::string_view text) {
          EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string IntToStr(std::int64_t value) {
   return std::to_string(value);
 }

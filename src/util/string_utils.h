@@ -20,6 +20,8 @@ bool StartsText(std::string_view prefix, std::string_view text);
 bool EndsText(std::string_view suffix, std::string_view text);
 
 std::string IntToStr(std::int64_t value);
+// The value of a hexadecimal digit of either case, -1 for any other character.
+int HexDigitValue(char c);
 // Decimal, or hexadecimal after "0x"/"0X"/"$"; surrounding blanks allowed.
 bool TryStrToInt64(std::string_view text, std::int64_t& value);
 std::int64_t StrToInt64Def(std::string_view text, std::int64_t fallback);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "config/reg_settings.h"
+#include "file_bytes.h"
 #include "platform/registry/registry.h"
 #include "run_program.h"
 #include "scoped_env.h"
@@ -52,13 +53,6 @@ class ProbeJetRunTest : public ::testing::Test {
       if (e.Message.rfind(prefix, 0) == 0) return &e;
     }
     return nullptr;
-  }
-
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
   }
 };
 
@@ -118,7 +112,7 @@ TEST_F(ProbeJetRunTest, AFileThatIsNoDatabaseEndsTheRunAndIsKept) {
       Find(events, "Update Terminated : The database could not be opened cannot continue : ");
   ASSERT_NE(terminated, nullptr);
   EXPECT_NE(terminated->Message.find("not a database"), std::string::npos) << terminated->Message;
-  EXPECT_EQ(Bytes(JetPath()), std::string(2048, 'Q'));
+  EXPECT_EQ(test::FileBytes(JetPath()), std::string(2048, 'Q'));
 }
 
 TEST_F(ProbeJetRunTest, ADatabaseLockedByAnotherProcessEndsTheRun) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "storage/event_record.h"
 #include "temp_dir.h"
 
@@ -18,8 +19,6 @@ TzsEventRecord NumberedRecord(std::int64_t number);
 
 // Writes records with sequence numbers first .. first + count - 1 (and matching messages).
 void WriteRecords(const std::filesystem::path& file, std::int64_t first, int count);
-void AppendBytes(const std::filesystem::path& file, const std::string& bytes);
-std::string FileBytes(const std::filesystem::path& file);
 // The sequence numbers of the whole records of a file.
 std::vector<std::int64_t> FileSequences(const std::filesystem::path& file);
 std::vector<std::int64_t> Range(std::int64_t first, std::int64_t count);

@@ -74,16 +74,8 @@ bool UnhexU32(std::string_view text, std::uint32_t& value) {
   if (text.empty() || text.size() > 8) return false;
   std::uint32_t result = 0;
   for (char c : text) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
-    }
+    int digit = HexDigitValue(c);
+    if (digit < 0) return false;
     result = result * 16 + static_cast<std::uint32_t>(digit);
   }
   value = result;

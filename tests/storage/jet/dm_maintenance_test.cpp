@@ -1,6 +1,6 @@
 #include <fstream>
-#include <sstream>
 
+#include "file_bytes.h"
 #include "jet_db_fixture.h"
 
 namespace quenlar {
@@ -8,12 +8,7 @@ namespace {
 
 using MaintenanceTest = JetDbTest;
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::FileBytes;
 
 TEST_F(MaintenanceTest, CompactionKeepsTheDataAndLeavesNoTemporaryFile) {
   for (int i = 0; i < 50; ++i)

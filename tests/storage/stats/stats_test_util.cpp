@@ -51,23 +51,6 @@ void WriteSamples(const std::filesystem::path& file, const std::vector<TDateTime
   WriteBytes(file, bytes);
 }
 
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good());
-}
-
-void AppendBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::app);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good());
-}
-
-std::string FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<TzsQuenlarServerStats> FileSamples(const std::filesystem::path& file) {
   const std::string bytes = FileBytes(file);
   std::vector<TzsQuenlarServerStats> samples;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "storage/stats/quenlar_server_stats.h"
 #include "storage/stats/stats_record.h"
 #include "temp_dir.h"
@@ -25,9 +26,6 @@ TStatsRecordBytes RecordOf(const TzsQuenlarServerStats& sample, std::int64_t seq
 
 // Writes records of numbered samples, one per time, sequence numbers from 0, marker set.
 void WriteSamples(const std::filesystem::path& file, const std::vector<TDateTime>& times);
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
-void AppendBytes(const std::filesystem::path& file, const std::string& bytes);
-std::string FileBytes(const std::filesystem::path& file);
 std::string BytesOf(const TStatsRecordBytes& record);
 // The whole records of a file, decoded.
 std::vector<TzsQuenlarServerStats> FileSamples(const std::filesystem::path& file);
