@@ -19,6 +19,8 @@
 #include "storage/event_log.h"
 #include "util/byte_order.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using quenlar::kEventRecordSize;
@@ -73,13 +75,11 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     folder = argv[1];
   } else {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/event_log_bench.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    folder = quenlar::bench::MakeScratchFolder("event_log_bench");
+    if (folder.empty()) {
       std::perror("mkdtemp");
       return 1;
     }
-    folder = pattern;
     ownFolder = true;
   }
   const std::string logFile = (folder / "bench_log.evt").string();

@@ -34,6 +34,8 @@
 #include "util/string_list.h"
 #include "util/string_utils.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -560,15 +562,6 @@ std::string Describe(const TRowCounts& rows) {
          std::to_string(rows.installs) + " installs";
 }
 
-double PeakMemoryMB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  }
-  return 0;
-}
-
 int ParseComputers(int argc, char** argv) {
   int computers = kDefaultComputers;
   for (int i = 1; i < argc; ++i) {
@@ -636,7 +629,7 @@ int Run(const std::filesystem::path& folder, int computers) {
       "GetDatabaseStats               %10.1f ms  (best of %d; %u computers, %.0f installs)\n",
       statsMs, kStatsRepeats, static_cast<unsigned>(stats.ComputerCount),
       static_cast<double>(stats.InstallCount));
-  const double peakMB = PeakMemoryMB();
+  const double peakMB = quenlar::bench::PeakMemoryKiB() / 1024.0;
   std::printf("peak memory (VmHWM)            %10.1f MB\n", peakMB);
 
   // The comparison holds only when both stored the same rows.
@@ -663,13 +656,11 @@ int main(int argc, char** argv) {
                  kDefaultComputers);
     return 2;
   }
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/jet_db_bench.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const std::filesystem::path folder = quenlar::bench::MakeScratchFolder("jet_db_bench");
+  if (folder.empty()) {
     std::perror("mkdtemp");
     return 1;
   }
-  const std::filesystem::path folder = pattern;
   int result = 1;
   try {
     result = Run(folder, computers);

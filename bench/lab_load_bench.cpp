@@ -21,6 +21,8 @@
 #include "lab/lab_loader.h"
 #include "labgen/lab_generator.h"
 
+#include "bench_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,27 +41,6 @@ std::uintmax_t FolderBytes(const fs::path& folder) {
     if (entry.is_regular_file()) total += entry.file_size();
   }
   return total;
-}
-
-// A line of /proc/self/status in kB, or -1.
-long StatusKilobytes(std::string_view key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':')
-      return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
-  }
-  return -1;
-}
-
-// Resets VmHWM to the current resident size, so the figure after loading is the loader's peak
-// and not the generator's. Older kernels do not know "5"; the figure then covers the whole run.
-bool ResetPeakMemory() {
-  int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool done = ::write(fd, "5", 1) == 1;
-  ::close(fd);
-  return done;
 }
 
 int Usage() {
@@ -82,13 +63,11 @@ int main(int argc, char** argv) {
       return Usage();
   }
 
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lab_load_bench.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const fs::path folder = quenlar::bench::MakeScratchFolder("lab_load_bench");
+  if (folder.empty()) {
     std::perror("mkdtemp");
     return 1;
   }
-  const fs::path folder = pattern;
   int result = 0;
   try {
     double generateSeconds = 0, writeSeconds = 0;
@@ -105,18 +84,18 @@ int main(int argc, char** argv) {
       writeSeconds = Seconds(Clock::now() - start);
     }
     const std::uintmax_t bytes = FolderBytes(folder);
-    const long peakBeforeLoad = StatusKilobytes("VmHWM");
+    const long peakBeforeLoad = quenlar::bench::StatusKiB("VmHWM");
     // The allocator keeps the generator's freed memory resident; handing it back first keeps
     // it out of the loader's figures.
     ::malloc_trim(0);
-    const long residentBeforeLoad = StatusKilobytes("VmRSS");
-    const bool peakReset = ResetPeakMemory();
+    const long residentBeforeLoad = quenlar::bench::StatusKiB("VmRSS");
+    const bool peakReset = quenlar::bench::ResetPeakMemory();
 
     auto start = Clock::now();
     quenlar::TLab loaded = quenlar::LoadLab(folder);
     const double loadSeconds = Seconds(Clock::now() - start);
-    const long peakAfterLoad = StatusKilobytes("VmHWM");
-    const long residentAfterLoad = StatusKilobytes("VmRSS");
+    const long peakAfterLoad = quenlar::bench::StatusKiB("VmHWM");
+    const long residentAfterLoad = quenlar::bench::StatusKiB("VmRSS");
 
     if (loaded.Hosts().size() != options.hosts) {
       std::fprintf(stderr, "lab_load_bench: loaded %zu hosts of %zu\n", loaded.Hosts().size(),

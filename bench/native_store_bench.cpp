@@ -23,6 +23,8 @@
 
 #include "storage/native/software_database.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -81,15 +83,6 @@ TMachineInfoRec_QS2 Machine(int index) {
   info.Drives.push_back({"", "C:", 25000, 25, 100000, false, 0});
   info.Drives.push_back({"", "D:", 125000, 50, 250000, false, 0});
   return info;
-}
-
-long PeakMemoryKB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
 }
 
 struct TRunResult {
@@ -191,10 +184,8 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     root = argv[2];
   } else {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/native_store_bench.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) Die("cannot create a folder");
-    root = pattern;
+    root = quenlar::bench::MakeScratchFolder("native_store_bench");
+    if (root.empty()) Die("cannot create a folder");
     ownRoot = true;
   }
   const std::vector<std::string> pool = TitlePool();
@@ -238,7 +229,8 @@ int main(int argc, char** argv) {
       "save %.1f MB/s, plain write + fsync %.1f MB/s, ratio of times %.2f (goal <= 1.5); "
       "plain write without fsync %.1f MB/s\n",
       mb / large.save, mb / plainSynced, large.save / plainSynced, mb / plainCached);
-  std::printf("peak memory (VmHWM): %.1f MB\n", static_cast<double>(PeakMemoryKB()) / 1024);
+  std::printf("peak memory (VmHWM): %.1f MB\n",
+              static_cast<double>(quenlar::bench::PeakMemoryKiB()) / 1024);
   if (ownRoot) std::filesystem::remove_all(root);
   return 0;
 }

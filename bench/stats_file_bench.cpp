@@ -19,6 +19,8 @@
 #include "storage/stats/stats_record.h"
 #include "util/date_time.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -63,22 +65,6 @@ void WriteFile(const std::filesystem::path& file, quenlar::TDateTime first) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-long PeakKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-// Resets the peak to the current size (Linux 4.0 and later); false when the kernel refuses.
-bool ResetPeak() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  return static_cast<bool>(clear.flush());
-}
-
 struct TReadFigure {
   double seconds;  // the best of the repeats
   std::size_t samples;
@@ -113,13 +99,11 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     folder = argv[1];
   } else {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/stats_file_bench.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    folder = quenlar::bench::MakeScratchFolder("stats_file_bench");
+    if (folder.empty()) {
       std::perror("mkdtemp");
       return 1;
     }
-    folder = pattern;
     ownFolder = true;
   }
   const std::filesystem::path file = folder / "ScanStats.dat";
@@ -145,14 +129,14 @@ int main(int argc, char** argv) {
     PrintRead("ReadStatsRange last day", end, whole);
     PrintRead("ReadStatsRange middle day", middle, whole);
 
-    const bool reset = ResetPeak();
-    const long peakBefore = PeakKiB();
+    const bool reset = quenlar::bench::ResetPeakMemory();
+    const long peakBefore = quenlar::bench::PeakMemoryKiB();
     const quenlar::TDateTime cutOff = lastDay - 28;
     std::string why;
     begin = Clock::now();
     const bool averaged = quenlar::AverageStatsBefore(path, cutOff, why);
     const double averageSeconds = Seconds(Clock::now() - begin);
-    const long peakAfter = PeakKiB();
+    const long peakAfter = quenlar::bench::PeakMemoryKiB();
     if (!averaged) throw std::runtime_error("averaging refused: " + why);
     std::printf(
         "AverageStatsBefore         %9.3f s, cut-off %s: %d -> %ju records (%.1f MB)\n",

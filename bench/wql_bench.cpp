@@ -18,6 +18,8 @@
 #include "platform/wmi/wmi_services.h"
 #include "platform/wmi/wql.h"
 
+#include "bench_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,13 +113,11 @@ std::vector<quenlar::TWmiObject> SyntheticServices() {
 }  // namespace
 
 int main() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wql_bench.XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const fs::path machineRoot = quenlar::bench::MakeScratchFolder("wql_bench");
+  if (machineRoot.empty()) {
     std::perror("mkdtemp");
     return 1;
   }
-  const fs::path machineRoot = pattern;
   // Whatever the provider keeps for this computer goes to the scratch folder.
   ::setenv("QUENLAR_MACHINE_ROOT", machineRoot.c_str(), 1);
 
