@@ -1,9 +1,10 @@
-// Queries per second for each query the collection sends to a computer, answered here by the
-// local provider, and for the WQL engine alone over synthetic services. The gap between the
-// two is what reading this computer's state costs per query.
+// Queries per second for each query the collection sends to a computer, answered by the local
+// provider and by lab hosts of a generated network, and for the WQL engine alone over synthetic
+// services. The gap between the engine and a provider is what building the instances costs per
+// query.
 //
-// Usage: wql_bench   (the machine root goes to a new folder under $TMPDIR or /tmp and is
-//                     removed afterwards)
+// Usage: wql_bench   (the machine root and the lab go to a new folder under $TMPDIR or /tmp
+//                     and are removed afterwards)
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "lab/current_lab.h"
+#include "lab/lab_backends.h"
+#include "labgen/lab_generator.h"
 #include "platform/wmi/wmi_services.h"
 #include "platform/wmi/wql.h"
 
@@ -27,6 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kSecondsPerQuery = 0.3;
 constexpr int kSyntheticServices = 1000;
+constexpr std::size_t kLabHosts = 300;
+constexpr std::uint64_t kLabSeed = 20110502;
+constexpr std::uint32_t kHklm = 0x80000002;
+const char* const kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 const char* const kCollectionQueries[] = {
     "SELECT * FROM Win32_OperatingSystem",
@@ -75,6 +83,88 @@ TRate Measure(Body body) {
     best.perSecond = std::max(best.perSecond, runs / elapsed);
   }
   return best;
+}
+
+// The collection's software pass over one view of the registry provider: the subkeys of the
+// uninstall key, each one's value names and its display name.
+std::size_t SoftwareTitles(quenlar::TStdRegProv& provider) {
+  std::size_t titles = 0;
+  quenlar::TRegProvResult keys = provider.EnumKey(kHklm, kUninstall);
+  for (const std::string& subkey : keys.Names) {
+    const std::string path = std::string(kUninstall) + "\\" + subkey;
+    provider.EnumValues(kHklm, path);
+    titles += provider.GetStringValue(kHklm, path, "DisplayName").ReturnValue == 0;
+  }
+  return titles;
+}
+
+// Every collection query against one connection; false when one of them failed.
+bool MeasureCollectionQueries(quenlar::TWmiServices& services) {
+  bool ok = true;
+  for (const char* query : kCollectionQueries) {
+    try {
+      TRate rate = Measure([&] { return services.ExecQuery(query).size(); });
+      std::printf("  %10.1f q/s %4zu rows  %s\n", rate.perSecond, rate.rows, query);
+    } catch (const std::exception& error) {
+      std::printf("  %10s q/s %4s rows  %s  (%s)\n", "failed", "-", query, error.what());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool RunsCleanly(const quenlar::TLabHost& host) {
+  const quenlar::TLabFaults& faults = host.faults;
+  return host.online && faults.wmiError == 0 && faults.delayMs == 0 && !faults.registryDenied;
+}
+
+// The lab hosts measured: a workstation and a domain controller of the generated network.
+std::vector<const quenlar::TLabHost*> LabHostsToMeasure(const quenlar::TLab& lab) {
+  const quenlar::TLabHost* workstation = nullptr;
+  const quenlar::TLabHost* controller = nullptr;
+  for (const quenlar::TLabHost& host : lab.Hosts()) {
+    if (!RunsCleanly(host)) continue;
+    if (workstation == nullptr && (host.server.type & 0x8000) == 0 &&
+        host.server.versionMajor >= 6) {
+      workstation = &host;
+    }
+    if (controller == nullptr && (host.server.type & 0x8) != 0) controller = &host;
+  }
+  std::vector<const quenlar::TLabHost*> hosts;
+  for (const quenlar::TLabHost* host : {workstation, controller}) {
+    if (host != nullptr) hosts.push_back(host);
+  }
+  return hosts;
+}
+
+// Every collection query against lab hosts, through the routing as the collection connects.
+bool MeasureLabHosts(const fs::path& labFolder) {
+  quenlar::TLabGeneratorOptions options;
+  options.hosts = kLabHosts;
+  options.seed = kLabSeed;
+  quenlar::WriteGeneratedLab(labFolder, quenlar::GenerateLab(options), options);
+  ::setenv(quenlar::kLabDirVariable, labFolder.c_str(), 1);
+  quenlar::ResetCurrentLab();
+  quenlar::InstallLabBackends();
+  bool ok = true;
+  for (const quenlar::TLabHost* host : LabHostsToMeasure(*quenlar::CurrentLab())) {
+    std::printf("lab host %s (%s, %zu services, %zu software entries; %zu-host network)\n",
+                host->name.c_str(), host->os.caption.c_str(), host->services.size(),
+                host->software.size(), kLabHosts);
+    quenlar::TWmiConnectParams params;
+    params.MachineName = "\\\\" + host->name;
+    std::unique_ptr<quenlar::TWmiServices> services = quenlar::ConnectWmiServices(params);
+    if (!MeasureCollectionQueries(*services)) ok = false;
+    TRate software = Measure([&] {
+      return SoftwareTitles(*services->RegistryProvider(quenlar::TRegProvArch::Bits64)) +
+             SoftwareTitles(*services->RegistryProvider(quenlar::TRegProvArch::Bits32));
+    });
+    std::printf("  %10.1f  /s %4zu rows  software pass (StdRegProv, 64-bit and 32-bit views)\n",
+                software.perSecond, software.rows);
+  }
+  quenlar::RemoveLabBackends();
+  quenlar::ResetCurrentLab();
+  return ok;
 }
 
 quenlar::TWmiProperty Property(const char* name, quenlar::TWmiValue value, bool key = false) {
@@ -126,15 +216,9 @@ int main() {
     std::printf("local provider (ConnectWmiServices, this computer)\n");
     std::unique_ptr<quenlar::TWmiServices> services =
         quenlar::ConnectWmiServices(quenlar::TWmiConnectParams{});
-    for (const char* query : kCollectionQueries) {
-      try {
-        TRate rate = Measure([&] { return services->ExecQuery(query).size(); });
-        std::printf("  %10.1f q/s %4zu rows  %s\n", rate.perSecond, rate.rows, query);
-      } catch (const std::exception& error) {
-        std::printf("  %10s q/s %4s rows  %s  (%s)\n", "failed", "-", query, error.what());
-        result = 1;
-      }
-    }
+    if (!MeasureCollectionQueries(*services)) result = 1;
+
+    if (!MeasureLabHosts(machineRoot / "lab")) result = 1;
 
     std::printf("WQL engine alone (%d synthetic Win32_Service objects)\n", kSyntheticServices);
     const std::vector<quenlar::TWmiObject> instances = SyntheticServices();

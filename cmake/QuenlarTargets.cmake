@@ -36,6 +36,8 @@ function(quenlar_test name)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
+  # Name lookups stay inside the machine: tests never ask the system resolver.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}"
-                       ENVIRONMENT "QUENLAR_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+                       ENVIRONMENT "QUENLAR_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+                       ENVIRONMENT_MODIFICATION "QUENLAR_NAME_LOOKUP=set:lab")
 endfunction()

@@ -57,7 +57,10 @@ std::shared_ptr<const TLab> CurrentLab() {
 
 std::shared_ptr<const TLabHost> FindLabHost(std::string_view name) {
   std::shared_ptr<const TLab> lab = CurrentLab();
-  const TLabHost* host = lab->FindHost(WithoutUncPrefix(name));
+  const std::string_view bare = WithoutUncPrefix(name);
+  const TLabHost* host = lab->FindHost(bare);
+  // Windows takes a server's dotted address wherever it takes its name.
+  if (host == nullptr) host = lab->FindHostByAddress(bare);
   return host != nullptr ? std::shared_ptr<const TLabHost>(lab, host) : nullptr;
 }
 

@@ -20,7 +20,8 @@ std::filesystem::path LabDirectory();
 // another folder. A faulty lab raises its ELabError on every call until it is reset.
 std::shared_ptr<const TLab> CurrentLab();
 
-// A host of the current lab, kept alive with its lab, or nullptr. Accepts "NAME" or "\\NAME".
+// A host of the current lab, kept alive with its lab, or nullptr. Accepts "NAME" or "\\NAME",
+// and the host's dotted address in place of its name ("127.1.0.7", "\\127.1.0.7").
 std::shared_ptr<const TLabHost> FindLabHost(std::string_view name);
 std::shared_ptr<const TLabHost> FindLabHostByAddress(std::uint32_t address);
 

@@ -14,8 +14,11 @@ bool TLabFaults::Hostile(std::string_view flag) const {
 }
 
 TLab::TLab(std::filesystem::path directory, std::vector<TLabDomain> domains,
-           std::vector<TLabHost> hosts)
-    : directory_(std::move(directory)), domains_(std::move(domains)), hosts_(std::move(hosts)) {
+           std::vector<TLabHost> hosts, std::string homeDomain)
+    : directory_(std::move(directory)),
+      domains_(std::move(domains)),
+      hosts_(std::move(hosts)),
+      homeDomain_(std::move(homeDomain)) {
   auto byName = [](const auto& a, const auto& b) { return CompareText(a.name, b.name) < 0; };
   std::sort(hosts_.begin(), hosts_.end(), byName);
   std::sort(domains_.begin(), domains_.end(), byName);

@@ -7,7 +7,10 @@
 
 #include "lab/current_lab.h"
 #include "lab/lab.h"
+#include "lab/lab_delay.h"
+#include "lab/lab_netapi_backend.h"
 #include "lab/lab_registry_view.h"
+#include "lab/lab_service_manager.h"
 #include "lab/lab_wmi_view.h"
 #include "platform/registry/hive_key.h"
 #include "platform/registry/key_path.h"
@@ -21,13 +24,6 @@
 namespace quenlar {
 
 namespace {
-
-// Every call a slow host answers waits its configured delay.
-void Delay(const TLabHost& host) {
-  if (host.faults.delayMs > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(host.faults.delayMs));
-  }
-}
 
 // A lab host's hives, read-only: the remote registry of a lab host is inspected, never changed.
 class TLabRegistryBackend : public TRegistryBackend {
@@ -64,7 +60,7 @@ class TLabRegistryBackend : public TRegistryBackend {
 
  private:
   const THiveKey* Find(TRootKey root, const std::string& path) {
-    Delay(*host_);
+    LabHostDelay(*host_);
     const THiveKey* top = root == TRootKey::LocalMachine ? &hives_->localMachine
                           : root == TRootKey::Users      ? &hives_->users
                                                          : nullptr;
@@ -94,7 +90,7 @@ class TLabWmiServices : public TWmiServices {
       : host_(std::move(host)), lab_(std::move(lab)), cimv2_(cimv2) {}
 
   std::vector<TWmiObject> ExecQuery(const std::string& wql) override {
-    Delay(*host_);
+    LabHostDelay(*host_);
     TWqlQuery query = ParseWql(wql);
     if (!cimv2_) {
       if (SameText(query.ClassName, "StdRegProv")) return {};
@@ -107,6 +103,8 @@ class TLabWmiServices : public TWmiServices {
   }
 
   std::shared_ptr<TStdRegProv> RegistryProvider(TRegProvArch arch) override {
+    // A 32-bit Windows has one registry view and ignores a request for either.
+    if (host_->hardware.architecture == TLabArchitecture::X86) arch = TRegProvArch::Default;
     return RoutedRegistryProvider("\\\\" + host_->name, arch);
   }
 
@@ -126,7 +124,7 @@ class TLabBackendsImpl : public TLabBackends {
     if (host == nullptr || !host->online) {
       throw EWbemError(wbem::kRpcServerUnavailable, SystemErrorText(1722));
     }
-    Delay(*host);
+    LabHostDelay(*host);
     if (host->faults.wmiError != 0) {
       throw EWbemError(static_cast<std::int32_t>(host->faults.wmiError),
                        "WMI refused the connection");
@@ -152,6 +150,46 @@ class TLabBackendsImpl : public TLabBackends {
     (void)root;
     error = kRegSuccess;
     return std::make_shared<TLabRegistryBackend>(host, HivesOf(host));
+  }
+
+  std::optional<std::uint32_t> ResolveHost(const std::string& name) override {
+    // An offline host's name is still registered with the name service.
+    auto host = FindLabHost(name);
+    if (host == nullptr) return std::nullopt;
+    return host->address;
+  }
+
+  bool AnswerEcho(std::uint32_t address, std::uint32_t timeoutMs, TEchoReply& reply) override {
+    auto host = FindLabHostByAddress(address);
+    // An online host lives on the loopback network, where the kernel answers for it.
+    if (host == nullptr || host->online) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    reply = TEchoReply{0, ip_status::kReqTimedOut, 0, 0};
+    return true;
+  }
+
+  std::optional<std::uint64_t> HardwareAddress(std::uint32_t address) override {
+    auto host = FindLabHostByAddress(address);
+    if (host == nullptr || !host->online || host->mac == 0) return std::nullopt;
+    return host->mac;
+  }
+
+  int ServerGetInfo(const std::string& name, TServerInfo101& info) override {
+    return LabServerGetInfo(name, info);
+  }
+
+  int ServerDiskEnum(const std::string& name, std::vector<std::string>& drives) override {
+    return LabServerDiskEnum(name, drives);
+  }
+
+  int ServerEnum(const std::string& domain, std::uint32_t typeMask,
+                 std::vector<TServerInfo101>& servers) override {
+    return LabServerEnum(domain, typeMask, servers);
+  }
+
+  std::unique_ptr<TServiceManager> OpenServiceManager(const std::string& name,
+                                                      int& error) override {
+    return OpenLabServiceManager(name, error);
   }
 
  private:

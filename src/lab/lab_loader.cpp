@@ -42,9 +42,15 @@ int LineOf(const fs::path& file, std::string_view section, std::string_view key)
                   "[" + std::string(section) + "] " + std::string(key), problem);
 }
 
-void ReadLabIniFile(const fs::path& file) {
+struct TLabIniFacts {
+  std::string homeDomain;
+  int homeDomainLine = 0;
+};
+
+TLabIniFacts ReadLabIniFile(const fs::path& file) {
   TLabIniFile ini = ReadLabIni(file);
   bool haveLab = false;
+  TLabIniFacts facts;
   for (const TLabIniSection& section : ini.sections) {
     if (!SameText(section.name, "Lab") || haveLab) {
       throw ELabError(file, section.line, "[" + section.name + "]",
@@ -55,9 +61,27 @@ void ReadLabIniFile(const fs::path& file) {
     fields.RequiredInteger("format", kLabFormatVersion, kLabFormatVersion);
     fields.Text("name", 256);
     fields.Text("comment");
+    facts.homeDomainLine = fields.Line("home_domain");
+    facts.homeDomain = fields.Text("home_domain", 256);
+    if (!facts.homeDomain.empty() && !IsLabComputerName(facts.homeDomain)) {
+      fields.Fail("home_domain", "not a domain or workgroup name");
+    }
     fields.Finish();
   }
   if (!haveLab) throw ELabError(file, 0, "[Lab]", "missing section");
+  return facts;
+}
+
+// The home domain as its domain file spells it; it must be a domain or workgroup of the lab.
+std::string CheckHomeDomain(const fs::path& file, const TLabIniFacts& facts,
+                            const std::vector<TLabDomain>& domains) {
+  if (facts.homeDomain.empty()) return {};
+  for (const TLabDomain& domain : domains) {
+    if (SameText(domain.name, facts.homeDomain)) return domain.name;
+  }
+  throw ELabError(file, facts.homeDomainLine, "[Lab] home_domain",
+                  facts.homeDomain + " is not a domain or workgroup of the lab (domains/" +
+                      facts.homeDomain + ".ini)");
 }
 
 // The entries of a lab folder in name order, so the first fault reported is always the same.
@@ -149,7 +173,7 @@ TLab LoadLab(const fs::path& directory) {
   if (error || !fs::is_directory(root)) {
     throw ELabError(directory, 0, "", "the lab folder does not exist");
   }
-  ReadLabIniFile(root / "lab.ini");
+  const TLabIniFacts labFacts = ReadLabIniFile(root / "lab.ini");
 
   std::vector<TLabDomain> domains;
   for (const fs::directory_entry& entry : FolderEntries(root / "domains")) {
@@ -190,7 +214,8 @@ TLab LoadLab(const fs::path& directory) {
     }
   }
   CheckCrossReferences(domains, hosts);
-  return TLab(root, std::move(domains), std::move(hosts));
+  std::string homeDomain = CheckHomeDomain(root / "lab.ini", labFacts, domains);
+  return TLab(root, std::move(domains), std::move(hosts), std::move(homeDomain));
 }
 
 }  // namespace quenlar

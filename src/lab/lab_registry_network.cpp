@@ -3,6 +3,7 @@
 
 #include "lab/lab_registry_derive.h"
 #include "lab/lab_registry_values.h"
+#include "lab/lab_services.h"
 #include "platform/registry/key_path.h"
 
 namespace quenlar {
@@ -19,18 +20,9 @@ void SetText(THiveKey& key, std::string_view name, const std::string& text) {
   if (!text.empty()) key.SetValue(name, LabRegString(text));
 }
 
-// Windows numbers service types: 1 kernel driver, 0x10 own process, 0x20 shared process.
-std::uint32_t ServiceType(const TLabService& service) {
-  if (service.startMode == TLabStartMode::Boot || service.startMode == TLabStartMode::System) {
-    return 1;
-  }
-  std::string path = FoldRegName(service.path);
-  return path.find("svchost.exe") != std::string::npos ? 0x20 : 0x10;
-}
-
 void DeriveService(const TLabService& service, THiveKey& services) {
   THiveKey& key = services.AddChild(service.name);
-  key.SetValue("Type", LabRegDword(ServiceType(service)));
+  key.SetValue("Type", LabRegDword(LabServiceType(service)));
   key.SetValue("Start", LabRegDword(static_cast<std::uint32_t>(service.startMode)));
   if (!service.path.empty()) key.SetValue("ImagePath", LabRegExpandString(service.path));
   key.SetValue("DisplayName",
@@ -111,13 +103,7 @@ void DeriveNetworkKeys(const TLabHost& host, THiveKey& machine) {
   tcpip.AddChild("ServiceProvider")
       .SetValue("ProviderPath", LabRegExpandString("%SystemRoot%\\System32\\wsock32.dll"));
   DeriveTcpipParameters(host, tcpip);
-  if (host.cluster.member && services.Child("ClusSvc") == nullptr) {
-    THiveKey& clusSvc = services.AddChild("ClusSvc");
-    clusSvc.SetValue("Type", LabRegDword(0x10));
-    clusSvc.SetValue("Start", LabRegDword(2));
-    clusSvc.SetValue("ImagePath", LabRegExpandString("%SystemRoot%\\Cluster\\clussvc.exe"));
-    clusSvc.SetValue("DisplayName", LabRegString("Cluster Service"));
-  }
+  if (auto clusSvc = LabImpliedClusterService(host)) DeriveService(*clusSvc, services);
   DeriveNetworkCards(host, machine);
 }
 

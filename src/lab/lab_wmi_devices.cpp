@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "lab/lab_services.h"
 #include "lab/lab_text.h"
 #include "lab/lab_wmi_classes.h"
 #include "platform/wmi/local_wmi_builder.h"
@@ -180,8 +181,13 @@ std::vector<TWmiObject> LabLogicalDisks(const TLabHost& host) {
 
 std::vector<TWmiObject> LabServices(const TLabHost& host) {
   std::vector<TWmiObject> result;
-  result.reserve(host.services.size());
-  for (const TLabService& item : host.services) {
+  result.reserve(host.services.size() + 1);
+  std::vector<const TLabService*> services;
+  for (const TLabService& item : host.services) services.push_back(&item);
+  const std::optional<TLabService> implied = LabImpliedClusterService(host);
+  if (implied) services.push_back(&*implied);
+  for (const TLabService* listed : services) {
+    const TLabService& item = *listed;
     const std::string& display = item.displayName.empty() ? item.name : item.displayName;
     TWmiObjectBuilder service("Win32_Service");
     service.Add("Caption", TWmiValue::String(display))

@@ -240,21 +240,23 @@ std::string LabDomainText(const TLabDomain& domain) {
   return out.Take();
 }
 
-std::string LabIniText(const std::string& name, const std::string& comment) {
+std::string LabIniText(const std::string& name, const std::string& comment,
+                       const std::string& homeDomain) {
   TIniWriter out;
   out.Section("Lab");
   out.Number("format", kLabFormatVersion);
   out.Text("name", name);
   out.Text("comment", comment);
+  out.Text("home_domain", homeDomain);
   return out.Take();
 }
 
 void WriteLab(const std::filesystem::path& directory, const std::string& name,
               const std::string& comment, const std::vector<TLabDomain>& domains,
-              const std::vector<TLabHost>& hosts) {
+              const std::vector<TLabHost>& hosts, const std::string& homeDomain) {
   std::filesystem::create_directories(directory / "domains");
   std::filesystem::create_directories(directory / "hosts");
-  WriteFile(directory / "lab.ini", LabIniText(name, comment));
+  WriteFile(directory / "lab.ini", LabIniText(name, comment, homeDomain));
   for (const TLabDomain& domain : domains) {
     WriteFile(directory / "domains" / (domain.name + ".ini"), LabDomainText(domain));
   }

@@ -11,11 +11,13 @@ namespace quenlar {
 
 std::string LabHostText(const TLabHost& host);
 std::string LabDomainText(const TLabDomain& domain);
-std::string LabIniText(const std::string& name, const std::string& comment);
+// `homeDomain` empty: the lab names no home domain for this computer.
+std::string LabIniText(const std::string& name, const std::string& comment,
+                       const std::string& homeDomain = {});
 
 // Creates DIR/lab.ini, DIR/domains/ and DIR/hosts/ with one file per domain and host.
 void WriteLab(const std::filesystem::path& directory, const std::string& name,
               const std::string& comment, const std::vector<TLabDomain>& domains,
-              const std::vector<TLabHost>& hosts);
+              const std::vector<TLabHost>& hosts, const std::string& homeDomain = {});
 
 }  // namespace quenlar

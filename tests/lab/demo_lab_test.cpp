@@ -9,6 +9,7 @@
 #include "lab/lab_loader.h"
 #include "lab/lab_writer.h"
 #include "labgen/lab_generator.h"
+#include "temp_dir.h"
 
 namespace quenlar {
 namespace {
@@ -55,6 +56,10 @@ TEST(DemoLab, MatchesTheGeneratorOutputForItsOptions) {
   for (const TLabDomain& domain : lab.domains) {
     EXPECT_EQ(ReadText(kDemo / "domains" / (domain.name + ".ini")), LabDomainText(domain));
   }
+  TTempDir written;
+  WriteGeneratedLab(written.Path(), lab, options);
+  EXPECT_EQ(ReadText(kDemo / "lab.ini"), ReadText(written.Path() / "lab.ini"));
+  EXPECT_EQ(LoadLab(kDemo).HomeDomain(), "DEMO");
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ TEST(LabLoader, RefusesFaultsAcrossFiles) {
        "outside"},
       {"stray file among hosts", "hosts/notes.txt", "hello", "notes.txt", 0, "",
        "unexpected entry"},
+      {"home domain not in the lab", "lab.ini", "[Lab]\nformat = 1\n\nhome_domain = OTHER\n",
+       "lab.ini", 4, "[Lab] home_domain", "OTHER is not a domain or workgroup of the lab"},
+      {"home domain naming a host", "lab.ini", "[Lab]\nformat = 1\nhome_domain = PC1\n", "lab.ini",
+       3, "[Lab] home_domain", "not a domain"},
+      {"home domain that is no name", "lab.ini", "[Lab]\nhome_domain = ../DEMO\nformat = 1\n",
+       "lab.ini", 2, "[Lab] home_domain", "not a domain or workgroup name"},
   };
   for (const TBadLabCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +171,24 @@ TEST(LabLoader, RefusesFaultsAcrossFiles) {
       EXPECT_EQ(error.Field(), c.field) << error.Message();
       EXPECT_NE(error.Message().find(c.problem), std::string::npos) << error.Message();
     }
+  }
+}
+
+TEST(LabLoader, TheHomeDomainIsTheOneItsFileNames) {
+  struct TCase {
+    const char* labIni;
+    const char* home;
+  };
+  const TCase cases[] = {
+      {"[Lab]\nformat = 1\nhome_domain = demo\n", "DEMO"},  // spelled as the domain file does
+      {"[Lab]\nformat = 1\nhome_domain =\n", ""},
+      {"[Lab]\nformat = 1\n", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.labIni);
+    TLabFixture fixture;
+    fixture.Write("lab.ini", c.labIni);
+    EXPECT_EQ(LoadLab(fixture.Dir()).HomeDomain(), c.home);
   }
 }
 

@@ -402,7 +402,9 @@ void WriteGeneratedLab(const std::filesystem::path& directory, const TGeneratedL
       comment += (i == 0 ? "" : ",") + options.domainNames[i];
     }
   }
-  WriteLab(directory, "Generated network", comment, lab.domains, lab.hosts);
+  // This computer joins the first domain, so an empty domain name browses a real list.
+  const std::string home = lab.domains.empty() ? std::string() : lab.domains.front().name;
+  WriteLab(directory, "Generated network", comment, lab.domains, lab.hosts, home);
 }
 
 }  // namespace quenlar

@@ -45,8 +45,12 @@ std::string SystemErrorText(int code) {
       return "The file exists.";
     case 87:
       return "The parameter is incorrect.";
+    case 1060:
+      return "The specified service does not exist as an installed service.";
     case 1722:
       return "The RPC server is unavailable.";
+    case 6118:
+      return "The list of servers for this workgroup is not currently available";
     default:
       return "Unknown error " + IntToStr(code) + ".";
   }

@@ -1,12 +1,11 @@
 // Win32_Service of this computer: the init system's services. With systemd the units come from
 // systemctl (run directly, without a shell); without it, the init scripts of /etc/init.d, running
 // when a pid file names a live process.
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
+#include "platform/services/local_init_system.h"
 #include "platform/wmi/local_cimv2_classes.h"
 #include "platform/wmi/local_file_reader.h"
 #include "platform/wmi/local_process_capture.h"
@@ -38,18 +37,6 @@ TWmiObject ServiceObject(const TServiceRow& row) {
       .Add("State", TWmiValue::String(row.State))
       .Add("Status", TWmiValue::String("OK"));
   return service.Take();
-}
-
-bool Exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
-std::optional<std::string> FindProgram(std::initializer_list<const char*> candidates) {
-  for (const char* path : candidates) {
-    if (::access(path, X_OK) == 0) return std::string(path);
-  }
-  return std::nullopt;
 }
 
 // The unit file of a unit ("getty@tty1.service" is an instance of "getty@.service").
@@ -109,52 +96,16 @@ std::vector<TServiceRow> SystemdServices(const std::string& systemctl) {
   return result;
 }
 
-bool PidFileAlive(const std::filesystem::path& file) {
-  std::optional<std::string> text = ReadLocalAttribute(file);
-  std::int64_t pid = 0;
-  if (!text || !TryStrToInt64(*text, pid) || pid <= 1 || pid > 0x3FFFFFFF) return false;
-  return Exists("/proc/" + std::to_string(pid));
-}
-
-// Whether one of the pid files an init script usually leaves names a live process.
-bool InitScriptRunning(const std::string& name) {
-  std::filesystem::path run("/run");
-  if (PidFileAlive(run / (name + ".pid")) || PidFileAlive(run / name / (name + ".pid")))
-    return true;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(run / name, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (it->path().extension() == ".pid" && PidFileAlive(it->path())) return true;
-  }
-  return false;
-}
-
-bool InitScriptStartsAtBoot(const std::string& name) {
-  for (const char* folder :
-       {"/etc/rc2.d", "/etc/rc3.d", "/etc/rc4.d", "/etc/rc5.d", "/etc/rcS.d"}) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-      if (IsStartLink(it->path().filename().string(), name)) return true;
-    }
-  }
-  return false;
-}
-
 std::vector<TServiceRow> InitScriptServices() {
   std::vector<TServiceRow> result;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it("/etc/init.d", ec), end; !ec && it != end;
+  for (std::filesystem::directory_iterator it(kInitScriptDir, ec), end; !ec && it != end;
        it.increment(ec)) {
     std::string name = it->path().filename().string();
-    // Helpers of the init system itself, not services.
-    if (name == "README" || name == "skeleton" || name == "rc" || name == "rcS" ||
-        name.starts_with(".") || ::access(it->path().c_str(), X_OK) != 0) {
-      continue;
-    }
+    if (!IsInitScriptService(it->path())) continue;
     std::string description =
         InitScriptDescription(ReadLocalFile(it->path(), 256 << 10).value_or(""));
-    bool running = InitScriptRunning(name);
+    bool running = InitScriptRunning(kRunDir, name);
     result.push_back({name, description.empty() ? name : description,
                       running ? "Running" : "Stopped",
                       InitScriptStartsAtBoot(name) ? "Auto" : "Manual", it->path().string()});
@@ -169,8 +120,7 @@ std::vector<TServiceRow> InitScriptServices() {
 
 std::vector<TWmiObject> LocalServices() {
   std::vector<TServiceRow> rows;
-  std::optional<std::string> systemctl = FindProgram({"/usr/bin/systemctl", "/bin/systemctl"});
-  if (Exists("/run/systemd/system") && systemctl) {
+  if (std::optional<std::string> systemctl = LocalSystemctl()) {
     rows = SystemdServices(*systemctl);
   } else {
     rows = InitScriptServices();

@@ -68,6 +68,27 @@ std::vector<TSystemdUnitFile> ParseSystemdUnitFiles(std::string_view text) {
   return files;
 }
 
+std::optional<TSystemdUnitState> ParseSystemdShow(std::string_view text) {
+  TSystemdUnitState state;
+  bool loadSeen = false;
+  for (const std::string& raw : SplitLines(text)) {
+    std::size_t eq = raw.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = Trim(std::string_view(raw).substr(0, eq));
+    std::string value = Trim(std::string_view(raw).substr(eq + 1));
+    if (key == "LoadState") {
+      state.Load = value;
+      loadSeen = !value.empty();
+    } else if (key == "ActiveState") {
+      state.Active = value;
+    } else if (key == "SubState") {
+      state.Sub = value;
+    }
+  }
+  if (!loadSeen) return std::nullopt;
+  return state;
+}
+
 std::string ServiceStateFromSystemd(std::string_view active, std::string_view sub) {
   if (active == "reloading" || (active == "active" && sub == "running")) return "Running";
   if (active == "activating") return "Start Pending";

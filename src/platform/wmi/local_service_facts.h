@@ -2,6 +2,7 @@
 // Pure parsers of what the init system tells about its services: systemctl's unit and unit-file
 // listings, a unit file's command line and description, and an init script's header. The
 // mapping onto the states and start modes of Windows services lives here too.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ struct TSystemdUnitFile {
   std::string State;  // enabled, disabled, static, masked, …
 };
 std::vector<TSystemdUnitFile> ParseSystemdUnitFiles(std::string_view text);
+
+// The output of "systemctl show --property=LoadState,ActiveState,SubState" for one unit
+// ("Key=value" lines); nothing when the load state is missing.
+struct TSystemdUnitState {
+  std::string Load;
+  std::string Active;
+  std::string Sub;
+};
+std::optional<TSystemdUnitState> ParseSystemdShow(std::string_view text);
 
 // "Running", "Stopped", "Start Pending" or "Stop Pending" for a unit's active and sub state.
 std::string ServiceStateFromSystemd(std::string_view active, std::string_view sub);

@@ -6,6 +6,21 @@
 
 namespace quenlar {
 
+bool IsIntegerCimType(TCimType type) {
+  switch (type) {
+    case TCimType::SInt8:
+    case TCimType::UInt8:
+    case TCimType::SInt16:
+    case TCimType::UInt16:
+    case TCimType::SInt32:
+    case TCimType::UInt32:
+    case TCimType::Char16:
+      return true;
+    default:
+      return false;
+  }
+}
+
 TWmiValue TWmiValue::String(std::string text) {
   TWmiValue value{TCimType::String};
   value.IsNull = false;

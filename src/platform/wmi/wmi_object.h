@@ -28,6 +28,9 @@ enum class TCimType : int {
   Char16 = 103,
 };
 
+// The types whose values are kept in TWmiValue::Int (8 to 32 bits, Char16).
+bool IsIntegerCimType(TCimType type);
+
 struct TWmiValue {
   TCimType Type = TCimType::String;
   bool IsArray = false;

@@ -100,21 +100,6 @@ std::optional<double> OperandAsDouble(const TWqlOperand& operand) {
   return result;
 }
 
-bool IsIntegerType(TCimType type) {
-  switch (type) {
-    case TCimType::SInt8:
-    case TCimType::UInt8:
-    case TCimType::SInt16:
-    case TCimType::UInt16:
-    case TCimType::SInt32:
-    case TCimType::UInt32:
-    case TCimType::Char16:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsTextType(TCimType type) {
   return type == TCimType::String || type == TCimType::DateTime || type == TCimType::Reference;
 }
@@ -221,7 +206,7 @@ std::optional<int> CompareWqlValue(const TWmiValue& value, const TWqlOperand& op
     return Sign(static_cast<int>(Fold(static_cast<char>(value.Int))) -
                 static_cast<int>(Fold(operand.Text[0])));
   }
-  if (IsIntegerType(value.Type)) return CompareNumber(std::to_string(value.Int), operand);
+  if (IsIntegerCimType(value.Type)) return CompareNumber(std::to_string(value.Int), operand);
   if (value.Type == TCimType::SInt64 || value.Type == TCimType::UInt64) {
     return CompareNumber(Text64(value), operand);
   }
@@ -243,7 +228,7 @@ std::optional<int> CompareWqlValue(const TWmiValue& value, const TWqlOperand& op
 TWqlOperand WqlOperandFromValue(const TWmiValue& value) {
   TWqlOperand operand;
   if (value.IsNull || value.IsArray) return operand;
-  if (IsIntegerType(value.Type)) {
+  if (IsIntegerCimType(value.Type)) {
     operand.Kind = TWqlOperand::TKind::Number;
     operand.Text = std::to_string(value.Int);
   } else if (value.Type == TCimType::SInt64 || value.Type == TCimType::UInt64) {

@@ -1,0 +1,24 @@
+// quenlar-net: asks the platform's routed network calls about a computer: name resolution,
+// ICMP echo, ARP, server information, browse lists, disk lists, service states and WQL. The
+// lab named by QUENLAR_LAB_DIR answers for its hosts.
+#include <iostream>
+
+#include "lab/current_lab.h"
+#include "lab/lab_backends.h"
+#include "net_commands.h"
+#include "util/exception.h"
+
+int main(int argc, char** argv) {
+  using namespace quenlar;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (!LabDirectory().empty()) {
+      CurrentLab();  // a faulty lab is reported once, before any command runs
+      InstallLabBackends();
+    }
+    return RunNetCommand(args, std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cerr << DescribeException(error) << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,236 @@
+#include "net_commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <ostream>
+
+#include "collect/machine_info_conversions.h"
+#include "collect/wmi/wmi_exception.h"
+#include "platform/netapi/net_server.h"
+#include "platform/network/arp_table.h"
+#include "platform/network/icmp_echo.h"
+#include "platform/network/ip_status_name.h"
+#include "platform/network/ipv4_address.h"
+#include "platform/network/name_resolver.h"
+#include "platform/routing/computer_route.h"
+#include "platform/services/service_manager.h"
+#include "platform/wmi/wmi_services.h"
+#include "util/string_utils.h"
+
+namespace quenlar {
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+std::string Hex8(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+int Fail(std::ostream& err, int code, const std::string& text) {
+  err << "error " << code << ": " << text << "\n";
+  return 1;
+}
+
+const char* ResolveErrorName(int code) {
+  switch (code) {
+    case resolve_error::kNetDown:
+      return "WSAENETDOWN";
+    case resolve_error::kHostNotFound:
+      return "WSAHOST_NOT_FOUND";
+    case resolve_error::kTryAgain:
+      return "WSATRY_AGAIN";
+    case resolve_error::kNoRecovery:
+      return "WSANO_RECOVERY";
+    case resolve_error::kNoData:
+      return "WSANO_DATA";
+    default:
+      return "unknown";
+  }
+}
+
+// The first address of a name, as the probe's callers use it.
+bool ResolveFirst(const std::string& name, std::uint32_t& address, std::ostream& err) {
+  TResolveResult result = ResolveHostName(name);
+  if (result.error != 0 || result.addresses.empty()) {
+    Fail(err, result.error, std::string(ResolveErrorName(result.error)) + ": " + name);
+    return false;
+  }
+  address = result.addresses.front();
+  return true;
+}
+
+int Resolve(const TArgs& args, std::ostream& out, std::ostream& err) {
+  TResolveResult result = ResolveHostName(args[0]);
+  if (result.error != 0) {
+    return Fail(err, result.error, std::string(ResolveErrorName(result.error)) + ": " + args[0]);
+  }
+  for (std::uint32_t address : result.addresses) out << FormatIPv4(address) << "\n";
+  return 0;
+}
+
+int Ping(const TArgs& args, std::ostream& out, std::ostream& err) {
+  int timeout = 1000;
+  int count = 1;
+  for (std::size_t i = 1; i < args.size(); i += 2) {
+    int value = i + 1 < args.size() ? StrToIntDef(args[i + 1], -1) : -1;
+    if (args[i] == "-w" && value > 0 && value <= 60000) {
+      timeout = value;
+    } else if (args[i] == "-n" && value > 0 && value <= 1000) {
+      count = value;
+    } else {
+      PrintNetUsage(err);
+      return 2;
+    }
+  }
+  std::uint32_t address = 0;
+  if (!ResolveFirst(args[0], address, err)) return 1;
+  int answered = 0;
+  for (int i = 0; i < count; ++i) {
+    TEchoReply reply;
+    if (int code = SendIcmpEcho(address, "ABCDEFGH", static_cast<std::uint32_t>(timeout), reply)) {
+      return Fail(err, code, "no ICMP socket: " + std::string(std::strerror(code)));
+    }
+    out << FormatIPv4(address) << ": " << IpStatusName(reply.status);
+    if (reply.status == ip_status::kSuccess) {
+      ++answered;
+      out << " from " << FormatIPv4(reply.address) << " bytes=" << reply.dataSize
+          << " time=" << reply.roundTripMs << "ms";
+    }
+    out << "\n";
+  }
+  return answered > 0 ? 0 : 1;
+}
+
+int Arp(const TArgs& args, std::ostream& out, std::ostream& err) {
+  std::uint32_t address = 0;
+  if (!ResolveFirst(args[0], address, err)) return 1;
+  std::optional<std::uint64_t> mac = LookupHardwareAddress(address);
+  if (!mac) return Fail(err, 1168, "no hardware address known for " + FormatIPv4(address));
+  out << FormatIPv4(address) << " " << MACToStr(static_cast<std::int64_t>(*mac)) << "\n";
+  return 0;
+}
+
+void PrintServer(const TServerInfo101& info, std::ostream& out) {
+  out << info.name << "\t" << info.platformId << "\t" << info.versionMajor << "."
+      << info.versionMinor << "\t" << Hex8(info.type) << "\t" << info.comment << "\n";
+}
+
+int ServerInfo(const TArgs& args, std::ostream& out, std::ostream& err) {
+  TServerInfo101 info;
+  if (int code = NetServerGetInfo101(args[0], info)) return Fail(err, code, SystemErrorText(code));
+  PrintServer(info, out);
+  return 0;
+}
+
+int Browse(const TArgs& args, std::ostream& out, std::ostream& err) {
+  std::vector<TServerInfo101> servers;
+  if (int code = NetServerEnum101(args.empty() ? "" : args[0], server_type::kAll, servers)) {
+    return Fail(err, code, SystemErrorText(code));
+  }
+  for (const TServerInfo101& info : servers) PrintServer(info, out);
+  return 0;
+}
+
+int Disks(const TArgs& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> drives;
+  if (int code = NetServerDiskEnum(args[0], drives)) return Fail(err, code, SystemErrorText(code));
+  for (const std::string& drive : drives) out << drive << "\n";
+  return 0;
+}
+
+const char* StateName(std::uint32_t state) {
+  static const char* const names[] = {"Stopped", "Start Pending",    "Stop Pending",
+                                      "Running", "Continue Pending", "Pause Pending",
+                                      "Paused"};
+  return state >= 1 && state <= 7 ? names[state - 1] : "Unknown";
+}
+
+int Service(const TArgs& args, std::ostream& out, std::ostream& err) {
+  int code = 0;
+  std::unique_ptr<TServiceManager> manager = TServiceManager::Open(args[0], code);
+  if (!manager) return Fail(err, code, SystemErrorText(code));
+  TServiceStatus status;
+  if ((code = manager->QueryStatus(args[1], status)) != 0) {
+    return Fail(err, code, SystemErrorText(code));
+  }
+  out << args[1] << ": " << StateName(status.currentState) << "\n";
+  return 0;
+}
+
+std::string ValueText(const TWmiValue& value) {
+  if (value.IsNull) return "(null)";
+  if (value.IsArray) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < value.Items.size(); ++i) {
+      text += (i > 0 ? ", " : "") + ValueText(value.Items[i]);
+    }
+    return text + "}";
+  }
+  if (value.Type == TCimType::Boolean) return value.Bool ? "TRUE" : "FALSE";
+  if (value.Type == TCimType::Real32 || value.Type == TCimType::Real64) {
+    return FloatToStrG(value.Real);
+  }
+  return IsIntegerCimType(value.Type) ? std::to_string(value.Int) : value.Text;
+}
+
+int Wql(const TArgs& args, std::ostream& out, std::ostream& err) {
+  TWmiConnectParams params;
+  params.MachineName = args[0];
+  try {
+    std::unique_ptr<TWmiServices> services = ConnectWmiServices(params);
+    bool first = true;
+    for (const TWmiObject& object : services->ExecQuery(args[1])) {
+      if (!first) out << "\n";
+      first = false;
+      out << "instance of " << object.ClassName << "\n";
+      for (const TWmiProperty& property : object.Properties) {
+        out << "  " << property.Name << " = " << ValueText(property.Value) << "\n";
+      }
+    }
+  } catch (const EWbemError& error) {
+    return Fail(err, error.Code(),
+                Hex8(static_cast<std::uint32_t>(error.Code())) + " " + WbemErrorText(error.Code()));
+  }
+  return 0;
+}
+
+struct TCommand {
+  std::size_t minArgs, maxArgs;
+  std::function<int(const TArgs&, std::ostream&, std::ostream&)> run;
+};
+
+}  // namespace
+
+void PrintNetUsage(std::ostream& err) {
+  err << "usage: quenlar-net COMMAND ...\n"
+         "  resolve NAME                 the addresses of a computer name\n"
+         "  ping NAME [-w MS] [-n COUNT] ICMP echoes (default one, 1000 ms)\n"
+         "  arp NAME                     the hardware address behind its address\n"
+         "  server-info NAME             server information (name, platform, version, type, "
+         "comment)\n"
+         "  browse [DOMAIN]              the browse list of a domain (default: this computer's)\n"
+         "  disks NAME                   the drive names of a server\n"
+         "  service NAME SERVICE         the state of a service\n"
+         "  wql NAME QUERY               a WQL query in the computer's root\\cimv2\n"
+         "QUENLAR_LAB_DIR names the lab whose hosts answer; \".\" is this computer.\n";
+}
+
+int RunNetCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
+  static const std::map<std::string, TCommand> commands{
+      {"resolve", {1, 1, Resolve}},        {"ping", {1, 5, Ping}},     {"arp", {1, 1, Arp}},
+      {"server-info", {1, 1, ServerInfo}}, {"browse", {0, 1, Browse}}, {"disks", {1, 1, Disks}},
+      {"service", {2, 2, Service}},        {"wql", {2, 2, Wql}}};
+  auto command = args.empty() ? commands.end() : commands.find(args[0]);
+  if (command == commands.end() || args.size() - 1 < command->second.minArgs ||
+      args.size() - 1 > command->second.maxArgs) {
+    PrintNetUsage(err);
+    return 2;
+  }
+  return command->second.run(TArgs(args.begin() + 1, args.end()), out, err);
+}
+
+}  // namespace quenlar
