@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "lab/lab_backends.h"
 #include "logging/log_event.h"
 #include "platform/mutex/named_mutex.h"
 #include "platform/system/program_info.h"
@@ -13,6 +14,8 @@
 int main(int argc, char** argv) {
   using namespace quenlar;
   try {
+    // The lab named by QUENLAR_LAB_DIR, if any, answers for its hosts.
+    InstallLabBackends();
     auto probe = std::make_unique<TNetProbe>(true);
     TNamedMutex mutex(kProbeMutexName);
     if (mutex.CreateOwned() != TNamedMutex::TCreateResult::Created) {
