@@ -1,5 +1,5 @@
 #pragma once
-// What every benchmark needs besides its subject: a scratch folder and the process's peak
+// What every benchmark needs besides its subject: a folder to work in and the process's peak
 // memory.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quenlar::bench {
 
@@ -48,5 +49,28 @@ inline std::filesystem::path MakeScratchFolder(const char* name) {
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
+
+// The folder a benchmark works in: the one the caller names, kept afterwards, or else a new
+// scratch folder, removed with everything in it when the benchmark ends.
+class TBenchFolder {
+ public:
+  explicit TBenchFolder(const char* benchName, std::filesystem::path given = {})
+      : path_(std::move(given)), own_(path_.empty()) {
+    if (own_) path_ = MakeScratchFolder(benchName);
+  }
+  ~TBenchFolder() {
+    std::error_code ignored;
+    if (own_ && !path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TBenchFolder(const TBenchFolder&) = delete;
+  TBenchFolder& operator=(const TBenchFolder&) = delete;
+
+  // Empty when no scratch folder could be made (errno tells why).
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  bool own_;
+};
 
 }  // namespace quenlar::bench

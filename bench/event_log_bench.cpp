@@ -70,17 +70,11 @@ double Seconds(Clock::duration duration) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool ownFolder = false;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    folder = quenlar::bench::MakeScratchFolder("event_log_bench");
-    if (folder.empty()) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    ownFolder = true;
+  const quenlar::bench::TBenchFolder workFolder("event_log_bench", argc > 1 ? argv[1] : "");
+  const std::filesystem::path& folder = workFolder.Path();
+  if (folder.empty()) {
+    std::perror("mkdtemp");
+    return 1;
   }
   const std::string logFile = (folder / "bench_log.evt").string();
   const std::string plainFile = (folder / "bench_plain.evt").string();
@@ -118,6 +112,5 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove(logFile);
   std::filesystem::remove(plainFile);
-  if (ownFolder) std::filesystem::remove(folder);
   return 0;
 }

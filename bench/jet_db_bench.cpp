@@ -656,7 +656,8 @@ int main(int argc, char** argv) {
                  kDefaultComputers);
     return 2;
   }
-  const std::filesystem::path folder = quenlar::bench::MakeScratchFolder("jet_db_bench");
+  const quenlar::bench::TBenchFolder workFolder("jet_db_bench");
+  const std::filesystem::path& folder = workFolder.Path();
   if (folder.empty()) {
     std::perror("mkdtemp");
     return 1;
@@ -667,7 +668,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "jet_db_bench: %s\n", error.what());
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
   return result;
 }

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
       return Usage();
   }
 
-  const fs::path folder = quenlar::bench::MakeScratchFolder("lab_load_bench");
+  const quenlar::bench::TBenchFolder workFolder("lab_load_bench");
+  const fs::path& folder = workFolder.Path();
   if (folder.empty()) {
     std::perror("mkdtemp");
     return 1;
@@ -120,7 +121,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lab_load_bench: %s\n", error.what());
     result = 1;
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return result;
 }

@@ -179,15 +179,9 @@ TRunResult Run(int computers, const std::filesystem::path& folder,
 int main(int argc, char** argv) {
   const int computers = argc > 1 ? std::atoi(argv[1]) : 10000;
   if (computers <= 0) Die("the number of computers must be positive");
-  std::filesystem::path root;
-  bool ownRoot = false;
-  if (argc > 2) {
-    root = argv[2];
-  } else {
-    root = quenlar::bench::MakeScratchFolder("native_store_bench");
-    if (root.empty()) Die("cannot create a folder");
-    ownRoot = true;
-  }
+  const quenlar::bench::TBenchFolder rootFolder("native_store_bench", argc > 2 ? argv[2] : "");
+  const std::filesystem::path& root = rootFolder.Path();
+  if (root.empty()) Die("cannot create a folder");
   const std::vector<std::string> pool = TitlePool();
   // The best of three runs of each size, as the machine is shared.
   auto best = [&](int count, const std::string& name) {
@@ -231,6 +225,5 @@ int main(int argc, char** argv) {
       mb / large.save, mb / plainSynced, large.save / plainSynced, mb / plainCached);
   std::printf("peak memory (VmHWM): %.1f MB\n",
               static_cast<double>(quenlar::bench::PeakMemoryKiB()) / 1024);
-  if (ownRoot) std::filesystem::remove_all(root);
   return 0;
 }

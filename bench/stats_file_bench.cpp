@@ -94,17 +94,11 @@ void PrintRead(const char* name, const TReadFigure& figure, const TReadFigure& w
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path folder;
-  bool ownFolder = false;
-  if (argc > 1) {
-    folder = argv[1];
-  } else {
-    folder = quenlar::bench::MakeScratchFolder("stats_file_bench");
-    if (folder.empty()) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    ownFolder = true;
+  const quenlar::bench::TBenchFolder workFolder("stats_file_bench", argc > 1 ? argv[1] : "");
+  const std::filesystem::path& folder = workFolder.Path();
+  if (folder.empty()) {
+    std::perror("mkdtemp");
+    return 1;
   }
   const std::filesystem::path file = folder / "ScanStats.dat";
   const std::string path = file.string();
@@ -151,6 +145,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::filesystem::remove(file);
-  if (ownFolder) std::filesystem::remove(folder);
   return 0;
 }

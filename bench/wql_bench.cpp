@@ -203,7 +203,8 @@ std::vector<quenlar::TWmiObject> SyntheticServices() {
 }  // namespace
 
 int main() {
-  const fs::path machineRoot = quenlar::bench::MakeScratchFolder("wql_bench");
+  const quenlar::bench::TBenchFolder workFolder("wql_bench");
+  const fs::path& machineRoot = workFolder.Path();
   if (machineRoot.empty()) {
     std::perror("mkdtemp");
     return 1;
@@ -235,7 +236,5 @@ int main() {
     std::fprintf(stderr, "wql_bench: %s\n", error.what());
     result = 1;
   }
-  std::error_code ignored;
-  fs::remove_all(machineRoot, ignored);
   return result;
 }
