@@ -64,6 +64,11 @@ std::shared_ptr<const TLabHost> FindLabHost(std::string_view name) {
   return host != nullptr ? std::shared_ptr<const TLabHost>(lab, host) : nullptr;
 }
 
+std::shared_ptr<const TLabHost> FindOnlineLabHost(std::string_view name) {
+  auto host = FindLabHost(name);
+  return host != nullptr && host->online ? host : nullptr;
+}
+
 std::shared_ptr<const TLabHost> FindLabHostByAddress(std::uint32_t address) {
   std::shared_ptr<const TLab> lab = CurrentLab();
   const TLabHost* host = lab->FindHostByAddress(address);

@@ -24,6 +24,9 @@ std::shared_ptr<const TLab> CurrentLab();
 // and the host's dotted address in place of its name ("127.1.0.7", "\\127.1.0.7").
 std::shared_ptr<const TLabHost> FindLabHost(std::string_view name);
 std::shared_ptr<const TLabHost> FindLabHostByAddress(std::uint32_t address);
+// The host as a caller over the network finds it: nullptr when it is offline, since an offline
+// host is as unreachable as a computer that does not exist.
+std::shared_ptr<const TLabHost> FindOnlineLabHost(std::string_view name);
 
 // Forgets the loaded lab (or its error), so the next call reads the files again.
 void ResetCurrentLab();

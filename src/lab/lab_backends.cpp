@@ -120,8 +120,8 @@ class TLabBackendsImpl : public TLabBackends {
 
   std::unique_ptr<TWmiServices> ConnectWmi(const TWmiConnectParams& params) override {
     std::string name = BareComputerName(params.MachineName);
-    auto host = FindLabHost(name);
-    if (host == nullptr || !host->online) {
+    auto host = FindOnlineLabHost(name);
+    if (host == nullptr) {
       throw EWbemError(wbem::kRpcServerUnavailable, SystemErrorText(1722));
     }
     LabHostDelay(*host);
@@ -138,8 +138,8 @@ class TLabBackendsImpl : public TLabBackends {
 
   std::shared_ptr<TRegistryBackend> ConnectRegistry(const std::string& name, TRootKey root,
                                                     int& error) override {
-    auto host = FindLabHost(name);
-    if (host == nullptr || !host->online) {
+    auto host = FindOnlineLabHost(name);
+    if (host == nullptr) {
       error = kErrorBadNetPath;
       return FailingRegistryBackend(error);
     }

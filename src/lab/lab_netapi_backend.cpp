@@ -19,16 +19,10 @@ TServerInfo101 InfoOf(const TLabHost& host) {
   return info;
 }
 
-// An offline host is as unreachable as a computer that does not exist.
-std::shared_ptr<const TLabHost> ReachableHost(const std::string& server) {
-  auto host = FindLabHost(server);
-  return host != nullptr && host->online ? host : nullptr;
-}
-
 }  // namespace
 
 int LabServerGetInfo(const std::string& server, TServerInfo101& info) {
-  auto host = ReachableHost(server);
+  auto host = FindOnlineLabHost(server);
   if (host == nullptr) return net_error::kBadNetPath;
   LabHostDelay(*host);
   info = InfoOf(*host);
@@ -36,7 +30,7 @@ int LabServerGetInfo(const std::string& server, TServerInfo101& info) {
 }
 
 int LabServerDiskEnum(const std::string& server, std::vector<std::string>& drives) {
-  auto host = ReachableHost(server);
+  auto host = FindOnlineLabHost(server);
   if (host == nullptr) return net_error::kBadNetPath;
   LabHostDelay(*host);
   // Listing a server's drives needs administrator rights on it, as its admin shares do.

@@ -32,8 +32,8 @@ class TLabServiceManager : public TServiceManager {
 }  // namespace
 
 std::unique_ptr<TServiceManager> OpenLabServiceManager(const std::string& computer, int& error) {
-  auto host = FindLabHost(computer);
-  if (host == nullptr || !host->online) {
+  auto host = FindOnlineLabHost(computer);
+  if (host == nullptr) {
     error = service_error::kRpcServerUnavailable;
     return nullptr;
   }

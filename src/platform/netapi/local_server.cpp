@@ -2,7 +2,6 @@
 
 #include "platform/registry/registry.h"
 #include "platform/system/computer_name.h"
-#include "platform/wmi/local_file_reader.h"
 #include "platform/wmi/local_machine_facts.h"
 #include "platform/wmi/local_system_facts.h"
 #include "util/string_utils.h"
@@ -45,11 +44,9 @@ TServerInfo101 LocalServerInfo101() {
 }
 
 std::vector<std::string> LocalDriveNames() {
-  // The same mount table and selection the Win32_LogicalDisk class letters its drives from.
-  std::optional<std::string> text = ReadLocalFile("/proc/self/mounts", 4 << 20);
-  if (!text) text = ReadLocalFile("/proc/mounts", 4 << 20);
+  // The same drives the Win32_LogicalDisk class letters.
   std::vector<std::string> drives;
-  std::size_t count = SelectDriveMounts(ParseMounts(text.value_or(""))).size();
+  std::size_t count = LocalDriveMounts().size();
   for (std::size_t i = 0; i < count; ++i) {
     std::optional<std::string> letter = DriveLetter(i);
     if (!letter) break;

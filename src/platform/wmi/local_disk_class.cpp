@@ -7,6 +7,7 @@
 
 #include "platform/wmi/local_cimv2_classes.h"
 #include "platform/wmi/local_file_reader.h"
+#include "platform/wmi/local_machine_facts.h"
 #include "platform/wmi/local_system_facts.h"
 #include "platform/wmi/local_wmi_builder.h"
 #include "util/string_utils.h"
@@ -57,9 +58,7 @@ const char* DriveDescription(int type) {
 }  // namespace
 
 std::vector<TWmiObject> LocalLogicalDisks() {
-  std::optional<std::string> text = ReadLocalFile("/proc/self/mounts", 4 << 20);
-  if (!text) text = ReadLocalFile("/proc/mounts", 4 << 20);
-  std::vector<TMountEntry> mounts = SelectDriveMounts(ParseMounts(text.value_or("")));
+  std::vector<TMountEntry> mounts = LocalDriveMounts();
   std::vector<TWmiObject> result;
   for (std::size_t i = 0; i < mounts.size(); ++i) {
     std::optional<std::string> letter = DriveLetter(i);

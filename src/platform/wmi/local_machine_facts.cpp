@@ -52,6 +52,12 @@ std::string LocalOsProductName() {
   return OsProductName(ParseOsRelease(text.value_or("")));
 }
 
+std::vector<TMountEntry> LocalDriveMounts() {
+  std::optional<std::string> text = ReadLocalFile("/proc/self/mounts", 4 << 20);
+  if (!text) text = ReadLocalFile("/proc/mounts", 4 << 20);
+  return SelectDriveMounts(ParseMounts(text.value_or("")));
+}
+
 std::vector<TCpuInfoEntry> LocalCpuEntries() {
   return ParseCpuInfo(ReadLocalFile("/proc/cpuinfo", 16 << 20).value_or(""));
 }

@@ -18,6 +18,8 @@ int LocalOsBits();  // 64 or 32
 std::string LocalOsProductName();
 std::vector<TCpuPackage> LocalCpuPackages();
 std::vector<TCpuInfoEntry> LocalCpuEntries();
+// The mounts that become drives, in drive-letter order (C: first).
+std::vector<TMountEntry> LocalDriveMounts();
 std::optional<std::uint64_t> LocalMemInfoKb(const std::string& key);
 // A DMI attribute of /sys/class/dmi/id ("sys_vendor", …); nothing when unreadable or a
 // placeholder a firmware left ("To be filled by O.E.M.", "Default string").

@@ -8,11 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/netapi/server_info.h"
-#include "platform/registry/registry_backend.h"
-#include "platform/routing/lab_backends.h"
-#include "platform/services/service_manager.h"
-#include "platform/wmi/wmi_services.h"
+#include "empty_lab_backends.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -33,7 +29,7 @@ class TFakeLabServiceManager : public TServiceManager {
   std::string host_;
 };
 
-class TFakeLabBackends : public TLabBackends {
+class TFakeLabBackends : public TEmptyLabBackends {
  public:
   explicit TFakeLabBackends(std::set<std::string> hosts) : hosts_(std::move(hosts)) {}
 
@@ -53,10 +49,6 @@ class TFakeLabBackends : public TLabBackends {
     error = 53;
     return nullptr;
   }
-  std::optional<std::uint32_t> ResolveHost(const std::string&) override { return std::nullopt; }
-  bool AnswerEcho(std::uint32_t, std::uint32_t, TEchoReply&) override { return false; }
-  std::optional<std::uint64_t> HardwareAddress(std::uint32_t) override { return std::nullopt; }
-
   int ServerGetInfo(const std::string& name, TServerInfo101& info) override {
     Calls.push_back("ServerGetInfo " + name);
     info = Info;
@@ -96,20 +88,9 @@ class TFakeLabBackends : public TLabBackends {
   std::set<std::string> hosts_;
 };
 
-// Installs the fake lab and removes it again.
-class TInstalledLab {
- public:
-  explicit TInstalledLab(std::set<std::string> hosts)
-      : lab_(std::make_shared<TFakeLabBackends>(std::move(hosts))) {
-    SetLabBackends(lab_);
-  }
-  ~TInstalledLab() { SetLabBackends(nullptr); }
-  TInstalledLab(const TInstalledLab&) = delete;
-  TInstalledLab& operator=(const TInstalledLab&) = delete;
-  TFakeLabBackends& Lab() { return *lab_; }
-
- private:
-  std::shared_ptr<TFakeLabBackends> lab_;
-};
+// A fake lab that knows these hosts, for a TInstalledLab.
+inline std::shared_ptr<TFakeLabBackends> FakeLab(std::set<std::string> hosts) {
+  return std::make_shared<TFakeLabBackends>(std::move(hosts));
+}
 
 }  // namespace quenlar

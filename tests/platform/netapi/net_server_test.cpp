@@ -53,7 +53,7 @@ class NetServerTest : public ::testing::Test {
  protected:
   TTempDir root_;
   TScopedEnv env_{"QUENLAR_MACHINE_ROOT", root_.Path().string()};
-  TInstalledLab lab_{{"PC1", "pc2", "localhost", LocalName()}};
+  TInstalledLab<TFakeLabBackends> lab_{FakeLab({"PC1", "pc2", "localhost", LocalName()})};
   TFakeLabBackends& Lab() { return lab_.Lab(); }
 };
 

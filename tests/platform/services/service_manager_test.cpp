@@ -63,7 +63,7 @@ std::vector<std::string> InvalidNames() {
 
 class ServiceManagerRoutingTest : public ::testing::Test {
  protected:
-  TInstalledLab lab_{{"PC1", "pc2", LocalName()}};
+  TInstalledLab<TFakeLabBackends> lab_{FakeLab({"PC1", "pc2", LocalName()})};
   TFakeLabBackends& Lab() { return lab_.Lab(); }
 };
 
