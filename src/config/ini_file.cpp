@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/files/local_path.h"
@@ -151,10 +152,16 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
   return line != nullptr ? line->value : fallback;
 }
 
-std::int64_t TMemIniFile::ReadInteger(const std::string& section, const std::string& key,
-                                      std::int64_t fallback) const {
+std::int32_t TMemIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                      std::int32_t fallback) const {
   const TLine* line = FindKey(section, key);
-  return line != nullptr ? StrToInt64Def(line->value, fallback) : fallback;
+  std::int64_t value = 0;
+  if (line == nullptr || !TryStrToInt64(line->value, value)) return fallback;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return fallback;
+  }
+  return static_cast<std::int32_t>(value);
 }
 
 bool TMemIniFile::ReadBool(const std::string& section, const std::string& key,

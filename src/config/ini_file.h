@@ -30,9 +30,10 @@ class TMemIniFile {
 
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& fallback) const;
-  // Decimal or "0x" hexadecimal; anything else reads as the fallback.
-  std::int64_t ReadInteger(const std::string& section, const std::string& key,
-                           std::int64_t fallback) const;
+  // A 32-bit integer, decimal or "0x" hexadecimal; anything else, and a number beyond the
+  // 32-bit range (which would otherwise wrap), reads as the fallback.
+  std::int32_t ReadInteger(const std::string& section, const std::string& key,
+                           std::int32_t fallback) const;
   bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
   double ReadFloat(const std::string& section, const std::string& key, double fallback) const;
 

@@ -24,14 +24,24 @@ std::string ExtractFileDir(const std::string& path) {
   return at == std::string::npos ? std::string() : path.substr(0, at);
 }
 
+// A path that cannot be resolved (an unknown share, a path leaving its share) does not exist;
+// existence checks never raise.
 bool FileExists(const std::string& systemPath) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(ToLocalPath(systemPath), error);
+  try {
+    std::error_code error;
+    return std::filesystem::is_regular_file(ToLocalPath(systemPath), error);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool DirectoryExists(const std::string& systemPath) {
-  std::error_code error;
-  return std::filesystem::is_directory(ToLocalPath(systemPath), error);
+  try {
+    std::error_code error;
+    return std::filesystem::is_directory(ToLocalPath(systemPath), error);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // "\\NAME" for a named server, "" for this computer.
@@ -50,7 +60,7 @@ void ConnectLegacy(TzsRegistry& registry, const std::string& unc) {
 
 std::string NameFilterFile(const std::string& unc, const std::string& probeExePath) {
   if (!unc.empty()) return unc + "\\admin$\\System32\\Brathwick\\ComputerExcludeIncludeList.txt";
-  return ExtractFileDir(probeExePath) + "\\ComputerExcludeIncludeList.txt";
+  return ExtractFileDir(probeExePath) + "/ComputerExcludeIncludeList.txt";
 }
 
 std::string DomainListFile(const std::string& unc, const std::string& domainFile) {
@@ -99,7 +109,7 @@ bool TQuenlarServerSettings::LoadSettings(const std::string& path) {
     const TQuenlarServerSettings d;  // the defaults of every key
     const char* s = kMainSection;
     auto readInt = [&](const char* key, std::int32_t fallback) {
-      return static_cast<std::int32_t>(ini.ReadInteger(s, key, fallback));
+      return ini.ReadInteger(s, key, fallback);
     };
     Verbose = ini.ReadBool(s, "Verbose", d.Verbose);
     LogFile = ini.ReadString(s, "LogFile", d.LogFile);
@@ -195,7 +205,7 @@ void TQuenlarServerSettings::SaveSettings(const std::string& path) {
   WriteListSection("ComputerIncludeExcludeList", ini, ComputerIncludeExcludeList);
   ini.UpdateFile();
   try {
-    Domains.SaveToFile(ToLocalPath(ExtractFileDir(path) + "\\Domains.txt").string());
+    Domains.SaveToFile(ToLocalPath(ExtractFileDir(path) + "/Domains.txt").string());
   } catch (const std::exception&) {
     // The domain text file only serves older tools; the settings file is what counts.
   }
@@ -272,9 +282,9 @@ void TQuenlarServerSettings::LoadLegacySettings(const std::string& server) {
         });
     ReadGroup([&] { registry.ReadMultiString("IPRanges", IPRanges); }, [&] { IPRanges.Clear(); });
 
+    // A list whose file is missing keeps what it holds; a file that cannot be read empties it.
     auto loadList = [](const std::string& file, TStringList& list) {
       try {
-        list.Clear();
         if (FileExists(file)) list.LoadFromFile(ToLocalPath(file).string());
       } catch (const std::exception&) {
         list.Clear();
@@ -346,17 +356,17 @@ void TQuenlarServerSettings::SaveLegacySettings(const std::string& server) {
 }
 
 std::string TQuenlarServerSettings::GetCurrentServer() {
-  auto readFrom = [](TRootKey root, const char* key) -> std::string {
+  // A value that is present but empty names the server "": only an absent value falls through.
+  auto readFrom = [](TRootKey root, const char* key, std::string& name) {
     TRegistry registry(root);
-    if (registry.OpenKeyReadOnly(key) && registry.ValueExists("CurrentServer")) {
-      return registry.ReadString("CurrentServer");
-    }
-    return {};
+    if (!registry.OpenKeyReadOnly(key) || !registry.ValueExists("CurrentServer")) return false;
+    name = registry.ReadString("CurrentServer");
+    return true;
   };
-  std::string name = readFrom(TRootKey::CurrentUser, kCurrentServerKey);
-  if (name.empty()) name = readFrom(TRootKey::LocalMachine, kLegacyKey);
-  if (name.empty()) name = ThisComputerName();
-  return name;
+  std::string name;
+  if (readFrom(TRootKey::CurrentUser, kCurrentServerKey, name)) return name;
+  if (readFrom(TRootKey::LocalMachine, kLegacyKey, name)) return name;
+  return ThisComputerName();
 }
 
 void TQuenlarServerSettings::SetCurrentServer(const std::string& name) {

@@ -22,6 +22,18 @@ TEST_F(IniFileTest, NamesMatchWithoutCaseAndValuesReadByType) {
   EXPECT_FALSE(ini.ValueExists("Other", "Verbose"));
 }
 
+TEST_F(IniFileTest, IntegersBeyondThe32BitRangeReadAsTheFallback) {
+  WriteFile("a.ini",
+            "[SectMain]\r\nTop=2147483647\r\nBottom=-2147483648\r\nWrap=4294967297\r\n"
+            "Below=-2147483649\r\nHexWrap=0x100000001\r\n");
+  TMemIniFile ini(DataPath("a.ini"));
+  EXPECT_EQ(ini.ReadInteger("SectMain", "Top", 0), 2147483647);
+  EXPECT_EQ(ini.ReadInteger("SectMain", "Bottom", 0), -2147483647 - 1);
+  EXPECT_EQ(ini.ReadInteger("SectMain", "Wrap", 10), 10);
+  EXPECT_EQ(ini.ReadInteger("SectMain", "Below", 10), 10);
+  EXPECT_EQ(ini.ReadInteger("SectMain", "HexWrap", 10), 10);
+}
+
 TEST_F(IniFileTest, MalformedLinesNameTheFileAndLine) {
   struct Case {
     std::string text;

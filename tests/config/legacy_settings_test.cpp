@@ -125,6 +125,30 @@ TEST_F(LegacySettingsTest, SavedLegacySettingsLoadBack) {
   EXPECT_EQ(loaded.ComputerIncludeExcludeList.ToVector(), std::vector<std::string>{"PC9"});
 }
 
+TEST_F(LegacySettingsTest, AListWhoseFileIsMissingKeepsItsEntries) {
+  WriteRequiredLegacyValues();
+  WriteFile("Domains.txt", "CORP\r\nBRANCH\r\n");
+  TQuenlarServerSettings settings;
+  settings.ComputerIncludeExcludeList.Add("KEEP-ME");
+  settings.Domains.Add("OLD");
+  settings.LoadLegacySettings("");
+  // No ComputerExcludeIncludeList.txt beside the probe: the list is left as it was.
+  EXPECT_EQ(settings.ComputerIncludeExcludeList.ToVector(), std::vector<std::string>{"KEEP-ME"});
+  EXPECT_EQ(settings.Domains.ToVector(), (std::vector<std::string>{"CORP", "BRANCH"}));
+}
+
+TEST_F(LegacySettingsTest, ThisComputerInUncFormSavesWithoutReachingItsShares) {
+  // The lists' UNC paths go through the administrative share, which this computer does not
+  // serve here: the paths do not exist, so the lists are skipped and the save succeeds.
+  TQuenlarServerSettings saved;
+  saved.MaxThreads = 12;
+  saved.ComputerIncludeExcludeList.Add("PC1");
+  ASSERT_NO_THROW(saved.SaveLegacySettings("\\\\" + *GetLocalComputerName()));
+  TQuenlarServerSettings loaded;
+  loaded.LoadLegacySettings("");
+  EXPECT_EQ(loaded.MaxThreads, 12);
+}
+
 class MultiStringTest : public ConfigTest {
  protected:
   TzsRegistry registry_{TRootKey::LocalMachine};

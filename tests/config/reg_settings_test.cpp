@@ -63,5 +63,16 @@ TEST_F(RegSettingsTest, CurrentServerComesFromUserThenLegacyThenThisComputer) {
   EXPECT_EQ(TQuenlarServerSettings().GetCurrentServer(), "NEWSERVER");
 }
 
+TEST_F(RegSettingsTest, AnEmptyCurrentServerIsTheEmptyServerName) {
+  {
+    TRegistry registry(TRootKey::LocalMachine);
+    ASSERT_TRUE(registry.OpenKey(TQuenlarServerSettings::kLegacyKey, true));
+    registry.WriteString("CurrentServer", "OLDSERVER");
+  }
+  TQuenlarServerSettings settings;
+  settings.SetCurrentServer("");
+  EXPECT_EQ(settings.GetCurrentServer(), "");
+}
+
 }  // namespace
 }  // namespace quenlar

@@ -20,6 +20,26 @@ TEST_F(SettingsFileTest, MissingFileRaisesWithItsPath) {
   }
 }
 
+TEST_F(SettingsFileTest, AnUnresolvablePathIsAMissingFile) {
+  // A UNC path without a share cannot be resolved; it reads as a file that is not there.
+  const std::string path = "\\\\SOMEHOST";
+  TQuenlarServerSettings settings;
+  try {
+    settings.LoadSettings(path);
+    FAIL() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "Setting file not found : \"" + path + "\"");
+  }
+}
+
+TEST_F(SettingsFileTest, IntegersBeyondThe32BitRangeReadAsTheirDefaults) {
+  WriteFile("qsr.ini", "[SectMain]\r\nMaxLogSize=4294967297\r\nMaxThreads=-4294967296\r\n");
+  TQuenlarServerSettings settings;
+  settings.LoadSettings(DataPath("qsr.ini"));
+  EXPECT_EQ(settings.MaxLogSize, 10);
+  EXPECT_EQ(settings.MaxThreads, 40);
+}
+
 TEST_F(SettingsFileTest, EmptyMainSectionLoadsEveryDefault) {
   WriteFile("qsr.ini", "[SectMain]\r\n");
   TQuenlarServerSettings settings;
@@ -27,11 +47,11 @@ TEST_F(SettingsFileTest, EmptyMainSectionLoadsEveryDefault) {
   settings.Domains.Add("stale");
   ASSERT_TRUE(settings.LoadSettings(DataPath("qsr.ini")));
   EXPECT_FALSE(settings.Verbose);
-  EXPECT_EQ(settings.LogFile, "\\Log.txt");
+  EXPECT_EQ(settings.LogFile, "/Log.txt");
   EXPECT_EQ(settings.MaxLogSize, 10);
   EXPECT_EQ(settings.ShareName, "Probe$");
   EXPECT_EQ(settings.ServiceExeFile, "Brathwick.EXE");
-  EXPECT_EQ(settings.DataFile, "\\Probe.cmp");
+  EXPECT_EQ(settings.DataFile, "/Probe.cmp");
   EXPECT_EQ(settings.ProbeExePath, "Skarvo.EXE");
   EXPECT_TRUE(settings.UseADSI);
   EXPECT_EQ(settings.PingTimeOutMS, 1200);

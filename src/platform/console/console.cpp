@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 namespace quenlar {
@@ -23,6 +24,8 @@ bool WriteAll(std::string_view data) {
 }
 
 }  // namespace
+
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool ConsoleAvailable() {
   return fcntl(STDOUT_FILENO, F_GETFL) != -1;

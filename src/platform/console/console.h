@@ -16,6 +16,9 @@ constexpr int kBrightYellow = 14;
 constexpr int kBrightWhite = 15;
 }  // namespace console_color
 
+// A console or pipe that has gone away must never stop a program: SIGPIPE is ignored, so a
+// write to a closed pipe fails with EPIPE and the line is dropped. Every program calls this first.
+void IgnoreBrokenPipe();
 // True when standard output can take lines (the stand-in of attaching to a console).
 bool ConsoleAvailable();
 // The ANSI sequence for a console text attribute ("" for attributes without one).
