@@ -65,6 +65,8 @@ void TruncateEventLog(std::int64_t keep, const std::string& path) {
     struct stat info {};
     TFileHandle log = OpenLocked(file, O_RDONLY, LOCK_EX, info);
     if (!log.Valid()) return;
+    // Copies left by truncations that were killed midway; ours and live ones stay.
+    record_file::RemoveDeadTempFiles(file);
     const off_t count = info.st_size / kRecordBytes;
     const bool partialTail = info.st_size % kRecordBytes != 0;
     if (info.st_size == 0 || count < keep) return;

@@ -27,7 +27,9 @@ inline constexpr const char* kEventLogCorruptMessage =
 std::int64_t AppendEventRecord(const TzsEventRecord& record, const std::string& path);
 
 // Keeps only the newest `keep` whole records. A file with fewer than `keep` records is left
-// unchanged. Never raises; on any failure the file stays as it was.
+// unchanged. Every call on an existing file also removes the temporary copies beside it that
+// processes which no longer exist left behind (see record_file::RemoveDeadTempFiles). Never
+// raises; on any failure the file stays as it was.
 void TruncateEventLog(std::int64_t keep, const std::string& path);
 
 // Reads at most `max` of the newest records, oldest first, into `events` (resized to the

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "util/byte_order.h"
@@ -43,6 +46,19 @@ TCreateResult CreateWithFirstRecord(const std::filesystem::path& file,
     return TCreateResult::NoLinks;
   }
   RaiseFileError("Cannot create file", file, error);
+}
+
+// A decimal number as std::to_string writes it: digits only, no leading zero, at most `max`.
+bool ParseDecimal(std::string_view text, std::uint64_t max, std::uint64_t& value) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
+  value = 0;
+  for (char digit : text) {
+    if (digit < '0' || digit > '9') return false;
+    const auto next = static_cast<std::uint64_t>(digit - '0');
+    if (value > (max - next) / 10) return false;
+    value = value * 10 + next;
+  }
+  return true;
 }
 
 // Writes the record as the next record of the locked, open file described by `info`.
@@ -169,6 +185,48 @@ TFileHandle CreateTempBeside(const std::filesystem::path& path, std::filesystem:
   }
   errno = EEXIST;
   return TFileHandle();
+}
+
+bool TempFileOwner(const std::string& name, const std::filesystem::path& path, pid_t& pid) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  constexpr std::string_view kSuffix = ".tmp";
+  std::string_view rest = name;
+  if (rest.size() <= prefix.size() + kSuffix.size() || !rest.starts_with(prefix) ||
+      !rest.ends_with(kSuffix)) {
+    return false;
+  }
+  rest = rest.substr(prefix.size(), rest.size() - prefix.size() - kSuffix.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::uint64_t owner = 0;
+  std::uint64_t counter = 0;
+  if (!ParseDecimal(rest.substr(0, dot), std::numeric_limits<pid_t>::max(), owner) ||
+      !ParseDecimal(rest.substr(dot + 1), std::numeric_limits<unsigned>::max(), counter)) {
+    return false;
+  }
+  // 0 would name our own process group in kill().
+  if (owner == 0) return false;
+  pid = static_cast<pid_t>(owner);
+  return true;
+}
+
+std::size_t RemoveDeadTempFiles(const std::filesystem::path& path) {
+  std::size_t removed = 0;
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::filesystem::path& entry = entries->path();
+    pid_t owner = 0;
+    if (!TempFileOwner(entry.filename().string(), path, owner)) continue;
+    std::error_code typeError;
+    if (!std::filesystem::is_regular_file(entries->symlink_status(typeError))) continue;
+    // Only "no such process" proves the owner gone; EPERM means it lives under another user.
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(entry.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 TReplaceResult ReplaceFile(const std::filesystem::path& file, const struct stat& info,

@@ -60,9 +60,20 @@ TFileHandle OpenLocked(const std::filesystem::path& path, int flags, int lockOp,
 // `opened` receives the descriptor's file status.
 bool NamesFileAtPath(int fd, const std::filesystem::path& path, struct stat& opened);
 
-// Creates a new empty file with a unique name in the folder of `path` (mode 0666 less the
-// umask). Returns an invalid handle with errno set on failure.
+// Creates a new empty file with a unique name, ".<file name>.<pid>.<n>.tmp", in the folder of
+// `path` (mode 0666 less the umask). Returns an invalid handle with errno set on failure.
 TFileHandle CreateTempBeside(const std::filesystem::path& path, std::filesystem::path& tempPath);
+
+// The process id in `name` when it is the name CreateTempBeside gives a temporary file for
+// `path` (".<file name>.<pid>.<n>.tmp"); false for any other name.
+bool TempFileOwner(const std::string& name, const std::filesystem::path& path, pid_t& pid);
+
+// Removes the temporary files that CreateTempBeside made for `path` in processes that no
+// longer exist: a process killed in the middle of a rewrite leaves its copy behind. A file of
+// a living process, this one included, or of a process that cannot be asked, stays. Returns
+// how many were removed; never raises. Sweepers of one file should hold its exclusive lock,
+// so that no two of them race for a name whose process id has been reused meanwhile.
+std::size_t RemoveDeadTempFiles(const std::filesystem::path& path);
 
 enum class TReplaceResult {
   Replaced,

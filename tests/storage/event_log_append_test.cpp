@@ -110,11 +110,11 @@ TEST_F(EventLogAppendTest, UnopenableFileRaisesNamingIt) {
 }
 
 TEST_F(EventLogAppendTest, ReadOnlyFileKeepsItsRecords) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
   test::WriteRecords(LogFile(), 0, 5);
   const std::string before = FileBytes(LogFile());
   ASSERT_EQ(::chmod(LogFile().c_str(), 0444), 0);
-  EXPECT_THROW(AppendEventRecord(test::NumberedRecord(0), LogPath()), EInOutError);
+  ASSERT_TRUE(test::RunWithFilePermissionsEnforced(
+      [&] { EXPECT_THROW(AppendEventRecord(test::NumberedRecord(0), LogPath()), EInOutError); }));
   EXPECT_EQ(FileBytes(LogFile()), before);
 }
 

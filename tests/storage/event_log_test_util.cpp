@@ -1,5 +1,8 @@
 #include "event_log_test_util.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 

@@ -2,13 +2,16 @@
 // Fixture and file helpers of the event log tests: files are built and inspected byte by byte,
 // independently of the functions under test.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
+#include "test_processes.h"
 #include "storage/event_record.h"
 #include "temp_dir.h"
 

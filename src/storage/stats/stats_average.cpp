@@ -135,7 +135,8 @@ std::string RecordProblem(std::size_t index, const char* problem) {
   return text;
 }
 
-// The records' times on the millisecond scale, once they are known to be sound.
+// The records' times on the millisecond scale, once they are known to be sound. Times may
+// step back: local time repeats an hour each autumn, and an unset time stamp is day 0.
 bool CheckRecords(const std::vector<std::uint8_t>& records, std::vector<std::int64_t>& times,
                   std::string& why) {
   const std::size_t count = records.size() / kStatsRecordSize;
@@ -150,8 +151,23 @@ bool CheckRecords(const std::vector<std::uint8_t>& records, std::vector<std::int
       why = RecordProblem(i, "has an invalid time stamp");
       return false;
     }
-    if (i > 0 && times[i] < times[i - 1]) {
-      why = RecordProblem(i, "is older than the record before it (records out of time order)");
+  }
+  return true;
+}
+
+// The averaging reads the records before the limit up to the first one at or after it, and
+// keeps only those at or after it from there on: a record before the limit further on would
+// be lost. `split` is that first index (or the count).
+bool FindSplit(const std::vector<std::int64_t>& times, std::int64_t limit, std::size_t& split,
+               std::string& why) {
+  split = 0;
+  while (split < times.size() && times[split] < limit) ++split;
+  for (std::size_t i = split + 1; i < times.size(); ++i) {
+    if (times[i] < limit) {
+      why = RecordProblem(i, "lies before the averaging limit but follows record ");
+      why.append(std::to_string(split))
+          .append(", which lies at or after it; averaging would drop it")
+          .append(" (records out of time order)");
       return false;
     }
   }
@@ -173,19 +189,23 @@ bool AverageStatsRecords(std::vector<std::uint8_t>& records, TDateTime cutOff, b
     why.append(std::to_string(kStatsRecordSize));
     return false;
   }
-  // Refused before anything is written: averaging unordered or foreign records would drop
-  // or merge samples that do not belong together.
+  // Refused before anything is written: averaging foreign records, or records that the
+  // passes would drop, loses samples.
   std::vector<std::int64_t> times;
   if (!CheckRecords(records, times, why)) return false;
-
   // The end of the bucket of the cut-off's own hour.
   const std::int64_t limit = cutOffMs + kMSecsPerHalfHour - 1;
+  std::size_t split = 0;
+  if (!FindSplit(times, limit, split, why)) return false;
+
+  // A record outside the open bucket, earlier or later, closes it and opens its own: the hour
+  // that local time repeats in autumn gives a second average of that hour.
   const std::size_t count = times.size();
   TInPlaceOutput output(records);
   TBucket bucket;
   bool open = false;
   std::size_t next = 0;
-  for (; next < count && times[next] < limit; ++next) {
+  for (; next < split; ++next) {
     const std::uint8_t* record = records.data() + next * kStatsRecordSize;
     const std::int64_t time = times[next];
     if (!open && FloorDiv(time, kMSecsPerHour) * kMSecsPerHour == time) {
@@ -203,8 +223,7 @@ bool AverageStatsRecords(std::vector<std::uint8_t>& records, TDateTime cutOff, b
     bucket.Add(record);
   }
   if (open && !bucket.Empty()) output.Put(bucket.Average().data());
-  // Time order is checked, so the records from `next` on are exactly those at or after the
-  // limit.
+  // From the split on, every record lies at or after the limit.
   for (; next < count; ++next) output.Put(records.data() + next * kStatsRecordSize);
   output.Finish();
   changed = output.Changed();
@@ -252,6 +271,8 @@ bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& 
       if (errno == ENOENT) return true;
       return fail("Cannot open file", errno);
     }
+    // Copies left by averagings that were killed midway; ours and live ones stay.
+    RemoveDeadTempFiles(file);
     if (info.st_size == 0) return true;
     if (info.st_size % static_cast<off_t>(kStatsRecordSize) != 0) {
       why = FileProblem(file, "its length " + std::to_string(info.st_size) +

@@ -31,8 +31,10 @@ std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::s
 // cutOff + 00:29:59.999) by one averaged sample per hour; the samples after that are kept
 // unchanged. Returns true when the file was averaged or had nothing to do (missing, empty,
 // already averaged); false when it was left unchanged, with `why` saying so (a length that is
-// not a multiple of 140, a record without its marker or with an invalid time, records out of
-// time order, a read or write failure). Never raises.
+// not a multiple of 140, a record without its marker or with an invalid time, a record before
+// the limit that follows one at or after it, a read or write failure). Earlier steps back in
+// time are averaged. Also removes the temporary copies beside an existing file that processes
+// which no longer exist left behind. Never raises.
 bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& why);
 
 // The samples from the first one at or after `start` to the last one at or before `end` (a

@@ -101,12 +101,13 @@ TEST_F(StatsAppendTest, UnusableFileRaisesNamingItAndKeepsItsRecords) {
 }
 
 TEST_F(StatsAppendTest, ReadOnlyFileKeepsItsRecords) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
   WriteSamples(StatsFile(), {At(2024, 3, 1, 9, 0)});
   const std::string before = FileBytes(StatsFile());
   ASSERT_EQ(::chmod(StatsFile().c_str(), 0444), 0);
-  EXPECT_THROW(AppendStatsRecord(NumberedSample(At(2024, 3, 1, 9, 10), 1), StatsPath()),
-               EInOutError);
+  ASSERT_TRUE(test::RunWithFilePermissionsEnforced([&] {
+    EXPECT_THROW(AppendStatsRecord(NumberedSample(At(2024, 3, 1, 9, 10), 1), StatsPath()),
+                 EInOutError);
+  }));
   EXPECT_EQ(FileBytes(StatsFile()), before);
 }
 

@@ -206,6 +206,24 @@ TEST_F(StatsAverageTest, ZeroTimeStampsNeverShareABucket) {
             (std::vector<TDateTime>{2.0 / 24, 2.0 / 24, At(2024, 1, 5, 14, 0)}));
 }
 
+TEST_F(StatsAverageTest, RemovesTheCopiesOfEndedProcesses) {
+  const pid_t ended = test::EndedProcessId();
+  ASSERT_GT(ended, 0);
+  const std::filesystem::path dead = Dir() / (".ScanStats.dat." + std::to_string(ended) + ".0.tmp");
+  const std::filesystem::path own =
+      Dir() / (".ScanStats.dat." + std::to_string(::getpid()) + ".3.tmp");
+  // Also when the file has nothing to average.
+  for (const TDateTime time : {At(2024, 3, 5, 9, 5), At(2024, 1, 5, 13, 35)}) {
+    WriteSamples(StatsFile(), {time});
+    WriteBytes(dead, "leftover");
+    WriteBytes(own, "in flight");
+    Average(kCutOff);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(own));
+  }
+  EXPECT_EQ(TimesOf(FileSamples(StatsFile())), std::vector<TDateTime>{At(2024, 1, 5, 14, 0)});
+}
+
 TEST_F(StatsAverageTest, MissingOrEmptyFileIsLeftAlone) {
   Average(kCutOff);
   EXPECT_FALSE(std::filesystem::exists(StatsFile()));
@@ -236,10 +254,124 @@ TEST_F(StatsAverageTest, RefusesARecordWithoutItsMarker) {
   EXPECT_NE(Refused(kCutOff).find("record 1 lacks the record marker"), std::string::npos);
 }
 
-TEST_F(StatsAverageTest, RefusesRecordsOutOfTimeOrder) {
-  WriteSamples(StatsFile(),
-               {At(2024, 1, 5, 13, 35), At(2024, 1, 6, 13, 50), At(2024, 1, 5, 14, 5)});
-  EXPECT_NE(Refused(kCutOff).find("out of time order"), std::string::npos);
+// What an average of numbered samples holds: the integer fields' rounded mean (`number`, for
+// the samples' count and storage utilisation), the exact mean of their storage, and the
+// sequence number of the bucket's last sample.
+struct TExpectedAverage {
+  TDateTime time;
+  int number;
+  float storageGB;
+  std::int64_t sequence;
+};
+
+void ExpectAverages(const std::vector<TzsQuenlarServerStats>& samples,
+                    const std::vector<TExpectedAverage>& expected) {
+  ASSERT_GE(samples.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    const TzsQuenlarServerStats& sample = samples[i];
+    EXPECT_EQ(sample.TimeStamp, expected[i].time);
+    EXPECT_EQ(sample.Database.ComputerCount, expected[i].number);
+    EXPECT_EQ(sample.Database.StorageUtilisationPerc, expected[i].number);
+    EXPECT_EQ(sample.Database.TotalStorageGB, expected[i].storageGB);
+    EXPECT_EQ(sample.Database.InstallCount, expected[i].storageGB * 8);
+    EXPECT_EQ(sample.SequenceNumber, expected[i].sequence);
+    EXPECT_EQ(sample.Marker, kStatsRecordMarker);
+  }
+}
+
+TEST_F(StatsAverageTest, RepeatedAutumnHourIsAveragedAsTwoHours) {
+  // Local time: the clock goes back from 03:00 to 02:00, so 02:00 .. 02:59 comes twice.
+  const auto at = [](int hour, int minute) { return At(2026, 10, 25, hour, minute); };
+  WriteSamples(StatsFile(), {at(1, 40), at(2, 0), at(2, 20), at(2, 40), at(2, 0), at(2, 20),
+                             at(2, 40), at(3, 0), at(3, 20), At(2026, 11, 30, 10, 5)});
+  const std::string recent = FileBytes(StatsFile()).substr(9 * kStatsRecordSize);
+  Average(At(2026, 11, 23, 0, 0));
+
+  std::vector<TzsQuenlarServerStats> samples = FileSamples(StatsFile());
+  ASSERT_EQ(samples.size(), 5u);
+  ExpectAverages(samples, {{at(2, 0), 1, 0.5f, 2},    // samples 0, 1, 2
+                           {at(3, 0), 3, 1.5f, 3},    // sample 3
+                           {at(2, 0), 4, 2.25f, 5},   // samples 4, 5: 4.5 to even
+                           {at(3, 0), 7, 3.5f, 8}});  // samples 6, 7, 8
+  EXPECT_EQ(FileBytes(StatsFile()).substr(4 * kStatsRecordSize), recent);
+
+  // The next month's run goes on: earlier averages stay, the newer sample is averaged.
+  const std::string averaged = FileBytes(StatsFile()).substr(0, 4 * kStatsRecordSize);
+  Average(At(2026, 12, 23, 0, 0));
+  samples = FileSamples(StatsFile());
+  ASSERT_EQ(samples.size(), 5u);
+  EXPECT_EQ(FileBytes(StatsFile()).substr(0, 4 * kStatsRecordSize), averaged);
+  ExpectAverages({samples[4]}, {{At(2026, 11, 30, 10, 0), 9, 4.5f, 9}});
+}
+
+TEST_F(StatsAverageTest, ZeroTimeStampsInTheMiddleAreAveragedAlone) {
+  // An unset stamp closes the open bucket and is averaged on its own, even beside another.
+  const auto at = [](int hour, int minute) { return At(2024, 1, 5, hour, minute); };
+  WriteSamples(StatsFile(), {at(13, 35), at(13, 40), 0.0, 0.0, at(13, 50), at(14, 20)});
+  Average(kCutOff);
+  const std::vector<TzsQuenlarServerStats> samples = FileSamples(StatsFile());
+  ASSERT_EQ(samples.size(), 4u);
+  ExpectAverages(samples, {{at(14, 0), 0, 0.25f, 1},    // samples 0, 1: 0.5 to even
+                           {0.0, 2, 1.0f, 2},           // sample 2
+                           {0.0, 3, 1.5f, 3},           // sample 3
+                           {at(14, 0), 4, 2.25f, 5}});  // samples 4, 5: 4.5 to even
+}
+
+struct TOrderCase {
+  const char* name;
+  std::vector<TDateTime> times;
+  std::vector<TDateTime> averaged;  // the times of the records afterwards
+};
+
+TEST_F(StatsAverageTest, StepsBackInTimeAreAveragedOrKeptInFileOrder) {
+  const TOrderCase cases[] = {
+      {"a day back, before the limit",
+       {At(2024, 1, 5, 13, 35), At(2024, 1, 6, 13, 50), At(2024, 1, 5, 14, 5)},
+       {At(2024, 1, 5, 14, 0), At(2024, 1, 6, 14, 0), At(2024, 1, 5, 14, 0)}},
+      {"back inside the open bucket",
+       {At(2024, 1, 5, 13, 50), At(2024, 1, 5, 13, 35), At(2024, 1, 5, 14, 20)},
+       {At(2024, 1, 5, 14, 0)}},
+      {"back after the limit",
+       {At(2024, 1, 5, 13, 35), At(2024, 3, 5, 9, 5), At(2024, 3, 2, 9, 5),
+        At(2024, 3, 1, 0, 29, 59, 999)},
+       {At(2024, 1, 5, 14, 0), At(2024, 3, 5, 9, 5), At(2024, 3, 2, 9, 5),
+        At(2024, 3, 1, 0, 29, 59, 999)}},
+  };
+  for (const TOrderCase& item : cases) {
+    SCOPED_TRACE(item.name);
+    WriteSamples(StatsFile(), item.times);
+    Average(kCutOff);
+    EXPECT_EQ(TimesOf(FileSamples(StatsFile())), item.averaged);
+  }
+}
+
+struct TRefusedCase {
+  const char* name;
+  std::vector<TDateTime> times;
+  const char* problem;
+};
+
+TEST_F(StatsAverageTest, RefusesARecordBeforeTheLimitAfterOneAtOrAfterIt) {
+  // The averaging would drop such a record: it keeps only later records after the limit.
+  const TRefusedCase cases[] = {
+      {"an older sample after a newer one",
+       {At(2024, 1, 5, 13, 35), At(2024, 3, 2, 9, 0), At(2024, 1, 5, 14, 5)},
+       "record 2 lies before the averaging limit but follows record 1"},
+      {"a zero time stamp after a newer sample",
+       {At(2024, 1, 5, 13, 35), At(2024, 3, 2, 9, 0), At(2024, 3, 2, 9, 10), 0.0},
+       "record 3 lies before the averaging limit but follows record 1"},
+      {"one millisecond before the limit after the limit",
+       {At(2024, 3, 1, 0, 29, 59, 999), At(2024, 3, 1, 0, 29, 59, 998)},
+       "record 1 lies before the averaging limit but follows record 0"},
+  };
+  for (const TRefusedCase& item : cases) {
+    SCOPED_TRACE(item.name);
+    WriteSamples(StatsFile(), item.times);
+    const std::string why = Refused(kCutOff);
+    EXPECT_NE(why.find(item.problem), std::string::npos) << why;
+    EXPECT_NE(why.find(StatsFile().string()), std::string::npos) << why;
+  }
 }
 
 TEST_F(StatsAverageTest, RefusesAnInvalidTimeStamp) {
@@ -255,12 +387,13 @@ TEST_F(StatsAverageTest, RefusesAnInvalidCutOff) {
 }
 
 TEST_F(StatsAverageTest, WriteFailureKeepsThePreviousContents) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
   WriteSamples(StatsFile(), {At(2024, 1, 5, 13, 35), At(2024, 1, 5, 13, 50)});
   std::filesystem::permissions(
       Dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const std::string why = Refused(kCutOff);
+  std::string why;
+  const bool enforced = test::RunWithFilePermissionsEnforced([&] { why = Refused(kCutOff); });
   std::filesystem::permissions(Dir(), std::filesystem::perms::owner_all);
+  ASSERT_TRUE(enforced);
   EXPECT_NE(why.find("Cannot write file"), std::string::npos) << why;
 }
 

@@ -1,5 +1,8 @@
 #include "stats_test_util.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -59,6 +62,7 @@ std::vector<TzsQuenlarServerStats> FileSamples(const std::filesystem::path& file
   }
   return samples;
 }
+
 
 std::vector<TDateTime> TimesOf(const std::vector<TzsQuenlarServerStats>& samples) {
   std::vector<TDateTime> times;
