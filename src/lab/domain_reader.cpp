@@ -46,8 +46,8 @@ TLabDomain ReadLabDomain(const std::filesystem::path& file) {
       domainLine = section.line;
       domain.name = fields.RequiredText("name", 64);
       if (!IsLabComputerName(domain.name)) {
-        fields.Fail("name",
-                    "\"" + domain.name + "\" is not a domain name (1 to 15 of A-Z, 0-9, - and _)");
+        fields.Fail("name", EchoLabValue(domain.name) +
+                                " is not a domain name (1 to 15 of A-Z, 0-9, - and _)");
       }
       domain.kind = fields.Choice("kind", {"domain", "workgroup"}, 0) == 0
                         ? TLabDomainKind::Domain
@@ -55,7 +55,7 @@ TLabDomain ReadLabDomain(const std::filesystem::path& file) {
       domain.dnsName = fields.Text("dns_name", 255);
       domain.controller = fields.Text("controller", 64);
       if (!domain.controller.empty() && !IsLabComputerName(domain.controller)) {
-        fields.Fail("controller", "\"" + domain.controller + "\" is not a computer name");
+        fields.Fail("controller", EchoLabValue(domain.controller) + " is not a computer name");
       }
       if (!domain.controller.empty() && domain.kind == TLabDomainKind::Workgroup) {
         fields.Fail("controller", "a workgroup has no domain controller");
@@ -91,7 +91,7 @@ TLabDomain ReadLabDomain(const std::filesystem::path& file) {
   if (!haveDomain) throw ELabError(file, 0, "[Domain]", "missing section");
   if (!SameText(domain.name, file.stem().string())) {
     throw ELabError(file, domainLine, "[Domain] name",
-                    "\"" + domain.name + "\" does not match the file name");
+                    EchoLabValue(domain.name) + " does not match the file name");
   }
   for (const auto& [index, line] : groupChecks) {
     const TLabAccount& account = domain.accounts[index];
@@ -101,7 +101,7 @@ TLabDomain ReadLabDomain(const std::filesystem::path& file) {
         known = known || SameText(candidate.name, group);
       if (!known) {
         throw ELabError(file, line, "[Account." + account.name + "] groups",
-                        "\"" + group + "\" is not a group of the domain");
+                        EchoLabValue(group) + " is not a group of the domain");
       }
     }
   }

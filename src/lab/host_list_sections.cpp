@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "lab/host_sections.h"
+#include "lab/lab_error.h"
 #include "lab/lab_limits.h"
 #include "lab/lab_text.h"
 #include "util/string_utils.h"
@@ -29,7 +30,7 @@ std::filesystem::path ContainedDirectory(TLabFields& fields, std::string_view ke
   for (const auto& part : relative) {
     std::string name = part.string();
     if (!IsLabSafeName(name, kLabMaxKeyChars) || name == ".") {
-      fields.Fail(key, "unsafe path component \"" + name + "\"");
+      fields.Fail(key, "unsafe path component " + EchoLabValue(name));
     }
     current /= part;
     auto status = std::filesystem::symlink_status(current, error);
@@ -57,7 +58,7 @@ TLabDisk ReadDiskSection(TLabFields& fields) {
   if (disk.letter.size() != 2 || disk.letter[1] != ':' ||
       UpperCase(disk.letter.substr(0, 1))[0] < 'A' ||
       UpperCase(disk.letter.substr(0, 1))[0] > 'Z') {
-    fields.Fail("letter", "\"" + disk.letter + "\" is not a drive such as C:");
+    fields.Fail("letter", EchoLabValue(disk.letter) + " is not a drive such as C:");
   }
   disk.letter = UpperCase(disk.letter);
   disk.type =
@@ -115,20 +116,21 @@ TLabShare ReadShareSection(TLabFields& fields, const std::string& name,
   TLabShare share;
   share.name = name;
   if (name.size() > 80 || name.find_first_of("[]:|<>+=;,?*\"") != std::string::npos) {
-    fields.Fail("name", "\"" + name + "\" is not a share name");
+    fields.Fail("name", EchoLabValue(name) + " is not a share name");
   }
   share.path = fields.Text("path", 260);
   share.comment = fields.Text("comment", 256);
   share.type = static_cast<TLabShareType>(fields.Choice("type", {"disk", "printer", "ipc"}, 0));
   for (const std::string& item : fields.List("access")) {
     std::size_t colon = item.rfind(':');
-    if (colon == std::string::npos) fields.Fail("access", "\"" + item + "\" is not account:right");
+    if (colon == std::string::npos)
+      fields.Fail("access", EchoLabValue(item) + " is not account:right");
     TLabAccessEntry entry;
     entry.account = Trim(item.substr(0, colon));
     std::string right = Trim(item.substr(colon + 1));
     if (entry.account.empty() || entry.account.find('/') != std::string::npos ||
         entry.account.find("..") != std::string::npos) {
-      fields.Fail("access", "\"" + item + "\" names no valid account");
+      fields.Fail("access", EchoLabValue(item) + " names no valid account");
     }
     if (SameText(right, "read")) {
       entry.right = TLabShareRight::Read;
@@ -139,7 +141,7 @@ TLabShare ReadShareSection(TLabFields& fields, const std::string& name,
     } else if (SameText(right, "deny")) {
       entry.right = TLabShareRight::Deny;
     } else {
-      fields.Fail("access", "\"" + right + "\" is not read, change, full or deny");
+      fields.Fail("access", EchoLabValue(right) + " is not read, change, full or deny");
     }
     share.access.push_back(std::move(entry));
   }
@@ -161,7 +163,7 @@ TLabSoftware ReadSoftwareSection(TLabFields& fields) {
     if (d.size() != 8 ||
         !ParseLabDateTime(
             d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " 00:00:00", check)) {
-      fields.Fail("install_date", "\"" + d + "\" is not a date yyyymmdd");
+      fields.Fail("install_date", EchoLabValue(d) + " is not a date yyyymmdd");
     }
   }
   entry.view = 0;

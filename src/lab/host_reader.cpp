@@ -93,7 +93,7 @@ void ResolveSoftware(const std::filesystem::path& file, TLabHost& host,
                                        lines[i].sectionLine);
     if (!inserted) {
       throw ELabError(file, lines[i].sectionLine, "[Software] key",
-                      "uninstall key \"" + entry.key + "\" already used on line " +
+                      "uninstall key " + EchoLabValue(entry.key) + " already used on line " +
                           std::to_string(it->second) + " in the same view");
     }
   }
@@ -241,7 +241,7 @@ TLabHost ReadLabHost(const std::filesystem::path& file) {
   if (!haveServer) throw ELabError(file, 0, "[Server]", "missing section");
   if (!SameText(host.name, file.stem().string())) {
     throw ELabError(file, hostLines.name, "[Host] name",
-                    "\"" + host.name + "\" does not match the file name");
+                    EchoLabValue(host.name) + " does not match the file name");
   }
 
   host.processors = InIndexOrder(processors);

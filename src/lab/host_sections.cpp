@@ -1,6 +1,7 @@
 #include <string>
 
 #include "lab/host_sections.h"
+#include "lab/lab_error.h"
 #include "lab/lab_limits.h"
 #include "lab/lab_text.h"
 
@@ -13,7 +14,8 @@ std::uint32_t AddressField(TLabFields& fields, std::string_view key, bool requir
   std::string text = fields.Text(key, 64);
   if (text.empty()) return 0;
   std::uint32_t address = 0;
-  if (!ParseLabAddress(text, address)) fields.Fail(key, "not a dotted address: \"" + text + "\"");
+  if (!ParseLabAddress(text, address))
+    fields.Fail(key, "not a dotted address: " + EchoLabValue(text));
   return address;
 }
 
@@ -21,7 +23,7 @@ TLabDateTime DateTimeField(TLabFields& fields, std::string_view key) {
   std::string text = fields.Text(key, 64);
   TLabDateTime value;
   if (!text.empty() && !ParseLabDateTime(text, value)) {
-    fields.Fail(key, "not a date-time \"yyyy-mm-dd hh:nn:ss\": \"" + text + "\"");
+    fields.Fail(key, "not a date-time \"yyyy-mm-dd hh:nn:ss\": " + EchoLabValue(text));
   }
   return value;
 }
@@ -29,7 +31,7 @@ TLabDateTime DateTimeField(TLabFields& fields, std::string_view key) {
 std::string ComputerNameField(TLabFields& fields, std::string_view key, bool required) {
   std::string name = required ? fields.RequiredText(key, 64) : fields.Text(key, 64);
   if (!name.empty() && !IsLabComputerName(name)) {
-    fields.Fail(key, "\"" + name + "\" is not a computer name (1 to 15 of A-Z, 0-9, - and _)");
+    fields.Fail(key, EchoLabValue(name) + " is not a computer name (1 to 15 of A-Z, 0-9, - and _)");
   }
   return name;
 }
@@ -44,7 +46,7 @@ std::uint64_t LabMacField(TLabFields& fields, std::string_view key) {
   std::string text = fields.Text(key, 64);
   std::uint64_t mac = 0;
   if (!text.empty() && !ParseLabMac(text, mac)) {
-    fields.Fail(key, "not a MAC address \"00:1A:2B:3C:4D:5E\": \"" + text + "\"");
+    fields.Fail(key, "not a MAC address \"00:1A:2B:3C:4D:5E\": " + EchoLabValue(text));
   }
   return mac;
 }
@@ -95,7 +97,7 @@ void ReadHardwareSection(TLabFields& fields, TLabHardware& hardware) {
   for (const std::string& item : fields.List("chassis")) {
     std::int64_t value = 0;
     if (!ParseLabInteger(item, value) || value < 1 || value > 255) {
-      fields.Fail("chassis", "\"" + item + "\" is not a chassis type number from 1 to 255");
+      fields.Fail("chassis", EchoLabValue(item) + " is not a chassis type number from 1 to 255");
     }
     hardware.chassis.push_back(static_cast<int>(value));
   }
@@ -123,7 +125,8 @@ void ReadClusterSection(TLabFields& fields, TLabCluster& cluster) {
     fields.Fail("nodes", "more than " + std::to_string(kLabMaxClusterNodes) + " nodes");
   }
   for (const std::string& node : cluster.nodes) {
-    if (!IsLabComputerName(node)) fields.Fail("nodes", "\"" + node + "\" is not a computer name");
+    if (!IsLabComputerName(node))
+      fields.Fail("nodes", EchoLabValue(node) + " is not a computer name");
   }
   cluster.isVirtual = fields.Flag("virtual", false);
 }
@@ -141,7 +144,7 @@ void ReadFaultsSection(TLabFields& fields, TLabFaults& faults) {
       plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '-' || c == '_');
     }
-    if (!plain) fields.Fail("hostile", "\"" + flag + "\" is not a flag (A-Z, 0-9, - and _)");
+    if (!plain) fields.Fail("hostile", EchoLabValue(flag) + " is not a flag (A-Z, 0-9, - and _)");
   }
 }
 

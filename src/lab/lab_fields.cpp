@@ -67,7 +67,7 @@ std::int64_t TLabFields::Integer(std::string_view key, std::int64_t min, std::in
   std::int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    Fail(key, "not a whole number: \"" + text.substr(0, 40) + "\"");
+    Fail(key, "not a whole number: " + EchoLabValue(text));
   }
   if (value < min || value > max) {
     Fail(key, IntToStr(value) + " is outside " + IntToStr(min) + ".." + IntToStr(max));
@@ -93,7 +93,7 @@ std::uint32_t TLabFields::Bits32(std::string_view key, std::uint32_t fallback) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       value > 0xFFFFFFFFull) {
-    Fail(key, "not a 32-bit number: \"" + entry->value.substr(0, 40) + "\"");
+    Fail(key, "not a 32-bit number: " + EchoLabValue(entry->value));
   }
   return static_cast<std::uint32_t>(value);
 }
@@ -104,7 +104,7 @@ bool TLabFields::Flag(std::string_view key, bool fallback) {
   const std::string& text = entry->value;
   if (SameText(text, "yes") || SameText(text, "true") || text == "1") return true;
   if (SameText(text, "no") || SameText(text, "false") || text == "0") return false;
-  Fail(key, "not yes or no: \"" + text.substr(0, 40) + "\"");
+  Fail(key, "not yes or no: " + EchoLabValue(text));
 }
 
 int TLabFields::Choice(std::string_view key, std::initializer_list<std::string_view> names,
@@ -118,7 +118,7 @@ int TLabFields::Choice(std::string_view key, std::initializer_list<std::string_v
     expected += (index == 0 ? "" : ", ") + std::string(name);
     ++index;
   }
-  Fail(key, "\"" + entry->value.substr(0, 40) + "\" is not one of " + expected);
+  Fail(key, EchoLabValue(entry->value) + " is not one of " + expected);
 }
 
 std::vector<std::string> TLabFields::List(std::string_view key) {

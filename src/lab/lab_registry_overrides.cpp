@@ -9,6 +9,7 @@
 #include "lab/lab_limits.h"
 #include "platform/registry/hive_format.h"
 #include "platform/registry/key_path.h"
+#include "util/display_text.h"
 
 namespace quenlar {
 
@@ -29,13 +30,15 @@ std::string ReadOverride(const std::filesystem::path& file) {
   return bytes;
 }
 
-// The parser's "<file>:<line>: problem" taken apart, so the lab error carries the line.
+// The parser's "<file>:<line>: problem" taken apart, so the lab error carries the line. The
+// parser names the file with its control characters escaped.
 [[noreturn]] void RaiseParseError(const std::filesystem::path& file, const std::string& fileName,
                                   const std::string& message) {
   std::string rest = message;
   int line = 0;
-  if (rest.rfind(fileName + ":", 0) == 0) {
-    rest.erase(0, fileName.size() + 1);
+  const std::string shownName = EscapeControlChars(fileName);
+  if (rest.rfind(shownName + ":", 0) == 0) {
+    rest.erase(0, shownName.size() + 1);
     std::size_t digits = 0;
     while (digits < rest.size() && digits < 9 && rest[digits] >= '0' && rest[digits] <= '9') {
       ++digits;

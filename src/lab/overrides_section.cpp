@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "lab/host_sections.h"
+#include "lab/lab_error.h"
 #include "lab/lab_text.h"
 #include "lab/wmi_override_reader.h"
 
@@ -13,7 +14,7 @@ namespace {
 std::filesystem::path OverrideFile(TLabFields& fields, std::string_view key,
                                    const TLabHostReadContext& context, const std::string& name) {
   if (!IsLabSafeName(name, 255) || name.front() == '.') {
-    fields.Fail(key, "\"" + name + "\" is not a plain file name");
+    fields.Fail(key, EchoLabValue(name) + " is not a plain file name");
   }
   std::error_code error;
   if (!std::filesystem::is_directory(

@@ -154,7 +154,7 @@ TLabWmiProperty ReadProperty(const std::filesystem::path& file, const TLabIniSec
   }
   property.cimType = LabCimTypeFromName(type);
   if (property.cimType < 0) {
-    throw ELabError(file, entry.line, field, "\"" + type + "\" is not a CIM type");
+    throw ELabError(file, entry.line, field, EchoLabValue(type) + " is not a CIM type");
   }
   property.isNull = !entry.hasValue;
   if (property.isNull) return property;
@@ -176,8 +176,7 @@ TLabWmiProperty ReadProperty(const std::filesystem::path& file, const TLabIniSec
   for (const std::string& item : items) {
     std::string kept;
     if (!CheckScalar(property.cimType, item, kept)) {
-      throw ELabError(file, entry.line, field,
-                      "\"" + item.substr(0, 40) + "\" is not a " + type + " value");
+      throw ELabError(file, entry.line, field, EchoLabValue(item) + " is not a " + type + " value");
     }
     property.values.push_back(std::move(kept));
   }

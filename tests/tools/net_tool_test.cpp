@@ -2,6 +2,8 @@
 // the lab's backends, so these runs check the whole chain from a computer name to its answer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -92,6 +94,34 @@ TEST(NetToolLabTest, AFaultyLabIsReportedOnce) {
       RunProgram("quenlar-net", {"resolve", "X"}, {{"QUENLAR_LAB_DIR", lab.Path().string()}});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("ELabError"), std::string::npos) << run.errors;
+}
+
+bool HasControlBytes(const std::string& text) {
+  for (char c : text) {
+    if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) return true;
+  }
+  return false;
+}
+
+// What the tool prints from the command line, a lab or another computer never drives the
+// terminal: control characters come out as escapes.
+TEST(NetToolEscapeTest, ANameWithControlCharactersIsEchoedEscaped) {
+  TProgramRun run = RunNet({"resolve", "NO-\x1B[2JHOST\x07"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "error 11001: WSAHOST_NOT_FOUND: NO-\\x1B[2JHOST\\x07\n");
+}
+
+TEST(NetToolEscapeTest, AFaultyLabIsReportedEscaped) {
+  TTempDir lab;
+  std::filesystem::create_directories(lab.Path() / "domains");
+  std::filesystem::create_directories(lab.Path() / "hosts");
+  std::ofstream(lab.Path() / "lab.ini") << "[Lab]\nformat = 1\n";
+  std::ofstream(lab.Path() / "hosts" / "PC\x1B]0;owned\x07.ini") << "";
+  TProgramRun run =
+      RunProgram("quenlar-net", {"resolve", "X"}, {{"QUENLAR_LAB_DIR", lab.Path().string()}});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("/hosts/PC\\x1B]0;owned\\x07.ini"), std::string::npos) << run.errors;
+  EXPECT_FALSE(HasControlBytes(run.errors)) << run.errors;
 }
 
 }  // namespace

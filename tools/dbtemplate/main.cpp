@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/console/console.h"
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/upgrade_script.h"
 #include "util/exception.h"
@@ -52,6 +53,7 @@ void Build(const std::string& output, const std::vector<std::string>& statements
 
 int main(int argc, char** argv) {
   using namespace quenlar;
+  IgnoreBrokenPipe();
   if (argc != 3) return Usage();
   const std::string output = argv[1];
   const std::string script = argv[2];

@@ -1,11 +1,13 @@
 // quenlar-eventlog: prints the newest records of an event log file, oldest first, in the
-// columns of the console's log view.
+// columns of the console's log view, control characters of the texts written as "\xHH".
 //   quenlar-eventlog FILE [-n MAX] [-l LEVEL]
 #include <cstdio>
 #include <string>
 
+#include "platform/console/console.h"
 #include "storage/event_log.h"
 #include "util/date_time.h"
+#include "util/display_text.h"
 #include "util/exception.h"
 #include "util/string_utils.h"
 
@@ -23,6 +25,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   using namespace quenlar;
+  IgnoreBrokenPipe();
   std::string path;
   int max = 4000;
   int level = 7;
@@ -47,14 +50,17 @@ int main(int argc, char** argv) {
       const auto& event = events[static_cast<std::size_t>(i)];
       if (event.Level > level) continue;
       ++shown;
+      // The texts come from a file any writer may have filled: a terminal never obeys them.
       std::printf("%s  %s  %s", FormatDateTime("yyyy-mm-dd hh:nn:ss", event.Time).c_str(),
-                  EventLevelName(event.Level).c_str(), event.Message.c_str());
-      if (!event.Computer.empty()) std::printf("  [%s]", event.Computer.c_str());
-      std::printf("  (%s)\n", event.Procedure.c_str());
+                  EventLevelName(event.Level).c_str(), EscapeControlChars(event.Message).c_str());
+      if (!event.Computer.empty()) {
+        std::printf("  [%s]", EscapeControlChars(event.Computer).c_str());
+      }
+      std::printf("  (%s)\n", EscapeControlChars(event.Procedure).c_str());
     }
     std::printf("Events Scanned: %d  Displayed Events: %d\n", count, shown);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", DescribeException(error).c_str());
+    std::fprintf(stderr, "%s\n", EscapeControlChars(DescribeException(error)).c_str());
     return 1;
   }
   return 0;

@@ -8,6 +8,7 @@
 
 #include "lab/lab_error.h"
 #include "labgen/lab_generator.h"
+#include "platform/console/console.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  quenlar::IgnoreBrokenPipe();
   quenlar::TLabGeneratorOptions options;
   fs::path output;
   bool haveHosts = false, haveSeed = false, force = false;

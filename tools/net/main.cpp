@@ -6,10 +6,13 @@
 #include "lab/current_lab.h"
 #include "lab/lab_backends.h"
 #include "net_commands.h"
+#include "platform/console/console.h"
+#include "util/display_text.h"
 #include "util/exception.h"
 
 int main(int argc, char** argv) {
   using namespace quenlar;
+  IgnoreBrokenPipe();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
     if (!LabDirectory().empty()) {
@@ -18,7 +21,7 @@ int main(int argc, char** argv) {
     }
     return RunNetCommand(args, std::cout, std::cerr);
   } catch (const std::exception& error) {
-    std::cerr << DescribeException(error) << "\n";
+    std::cerr << EscapeControlChars(DescribeException(error)) << "\n";
     return 1;
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/routing/computer_route.h"
 #include "platform/services/service_manager.h"
 #include "platform/wmi/wmi_services.h"
+#include "util/display_text.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -28,6 +29,12 @@ std::string Hex8(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", value);
   return text;
+}
+
+// Every text printed that came from the command line, a lab, a file or another computer goes
+// through Shown, so a terminal never obeys control characters in it.
+std::string Shown(std::string_view text) {
+  return EscapeControlChars(text);
 }
 
 int Fail(std::ostream& err, int code, const std::string& text) {
@@ -56,7 +63,7 @@ const char* ResolveErrorName(int code) {
 bool ResolveFirst(const std::string& name, std::uint32_t& address, std::ostream& err) {
   TResolveResult result = ResolveHostName(name);
   if (result.error != 0 || result.addresses.empty()) {
-    Fail(err, result.error, std::string(ResolveErrorName(result.error)) + ": " + name);
+    Fail(err, result.error, std::string(ResolveErrorName(result.error)) + ": " + Shown(name));
     return false;
   }
   address = result.addresses.front();
@@ -66,7 +73,8 @@ bool ResolveFirst(const std::string& name, std::uint32_t& address, std::ostream&
 int Resolve(const TArgs& args, std::ostream& out, std::ostream& err) {
   TResolveResult result = ResolveHostName(args[0]);
   if (result.error != 0) {
-    return Fail(err, result.error, std::string(ResolveErrorName(result.error)) + ": " + args[0]);
+    return Fail(err, result.error,
+                std::string(ResolveErrorName(result.error)) + ": " + Shown(args[0]));
   }
   for (std::uint32_t address : result.addresses) out << FormatIPv4(address) << "\n";
   return 0;
@@ -115,8 +123,8 @@ int Arp(const TArgs& args, std::ostream& out, std::ostream& err) {
 }
 
 void PrintServer(const TServerInfo101& info, std::ostream& out) {
-  out << info.name << "\t" << info.platformId << "\t" << info.versionMajor << "."
-      << info.versionMinor << "\t" << Hex8(info.type) << "\t" << info.comment << "\n";
+  out << Shown(info.name) << "\t" << info.platformId << "\t" << info.versionMajor << "."
+      << info.versionMinor << "\t" << Hex8(info.type) << "\t" << Shown(info.comment) << "\n";
 }
 
 int ServerInfo(const TArgs& args, std::ostream& out, std::ostream& err) {
@@ -138,7 +146,7 @@ int Browse(const TArgs& args, std::ostream& out, std::ostream& err) {
 int Disks(const TArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> drives;
   if (int code = NetServerDiskEnum(args[0], drives)) return Fail(err, code, SystemErrorText(code));
-  for (const std::string& drive : drives) out << drive << "\n";
+  for (const std::string& drive : drives) out << Shown(drive) << "\n";
   return 0;
 }
 
@@ -157,7 +165,7 @@ int Service(const TArgs& args, std::ostream& out, std::ostream& err) {
   if ((code = manager->QueryStatus(args[1], status)) != 0) {
     return Fail(err, code, SystemErrorText(code));
   }
-  out << args[1] << ": " << StateName(status.currentState) << "\n";
+  out << Shown(args[1]) << ": " << StateName(status.currentState) << "\n";
   return 0;
 }
 
@@ -174,7 +182,7 @@ std::string ValueText(const TWmiValue& value) {
   if (value.Type == TCimType::Real32 || value.Type == TCimType::Real64) {
     return FloatToStrG(value.Real);
   }
-  return IsIntegerCimType(value.Type) ? std::to_string(value.Int) : value.Text;
+  return IsIntegerCimType(value.Type) ? std::to_string(value.Int) : Shown(value.Text);
 }
 
 int Wql(const TArgs& args, std::ostream& out, std::ostream& err) {
@@ -186,9 +194,9 @@ int Wql(const TArgs& args, std::ostream& out, std::ostream& err) {
     for (const TWmiObject& object : services->ExecQuery(args[1])) {
       if (!first) out << "\n";
       first = false;
-      out << "instance of " << object.ClassName << "\n";
+      out << "instance of " << Shown(object.ClassName) << "\n";
       for (const TWmiProperty& property : object.Properties) {
-        out << "  " << property.Name << " = " << ValueText(property.Value) << "\n";
+        out << "  " << Shown(property.Name) << " = " << ValueText(property.Value) << "\n";
       }
     }
   } catch (const EWbemError& error) {

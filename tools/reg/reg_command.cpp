@@ -5,10 +5,11 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 
+#include "platform/registry/reg_file_reader.h"
 #include "platform/registry/registry.h"
 #include "reg_data.h"
+#include "util/display_text.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -90,12 +91,13 @@ struct TKeyName {
   std::string computer;  // empty for this computer
   TRootKey root = TRootKey::LocalMachine;
   std::string path;  // below the root, without leading backslash
+  // As printed: the names' control characters escaped.
   std::string Display(const std::string& subkey = {}) const {
     std::string name = computer.empty() ? "" : "\\\\" + computer + "\\";
     name += RootKeyName(root);
     if (!path.empty()) name += "\\" + path;
     if (!subkey.empty()) name += "\\" + subkey;
-    return name;
+    return EscapeControlChars(name);
   }
 };
 
@@ -148,9 +150,11 @@ std::string ValueDisplayName(const std::string& name) {
   return name.empty() ? "(Default)" : name;
 }
 
+// Names and data come from hive files and other computers: their control characters are shown
+// as escapes, never sent to the terminal.
 void PrintValue(std::ostream& out, const std::string& name, const TRegValue& value) {
-  out << "    " << ValueDisplayName(name) << "    " << RegTypeName(value.type) << "    "
-      << FormatRegData(value) << "\n";
+  out << "    " << EscapeControlChars(ValueDisplayName(name)) << "    " << RegTypeName(value.type)
+      << "    " << EscapeControlChars(FormatRegData(value)) << "\n";
 }
 
 // One key's block, then its subkeys' blocks when recursing.
@@ -245,7 +249,7 @@ int Add(const std::vector<std::string>& argv, std::istream& in, std::ostream& ou
   TRegDataType type = TRegDataType::String;
   if (args.Has("t")) {
     auto parsed = RegTypeFromName(args.Get("t"));
-    if (!parsed) Fail("Invalid type '" + args.Get("t") + "'.");
+    if (!parsed) Fail("Invalid type '" + EchoText(args.Get("t")) + "'.");
     type = *parsed;
   }
   std::string separator = "\\0";
@@ -261,7 +265,8 @@ int Add(const std::vector<std::string>& argv, std::istream& in, std::ostream& ou
   if (!registry->OpenKey("\\" + key.path, true)) Fail(RegistryErrorText(registry->LastError()));
   if (value) {
     if (!args.Has("f") && registry->ValueExists(*name) &&
-        !Confirm("Value " + ValueDisplayName(*name) + " exists, overwrite", in, out)) {
+        !Confirm("Value " + EscapeControlChars(ValueDisplayName(*name)) + " exists, overwrite", in,
+                 out)) {
       out << kCancelled << "\n";
       return 1;
     }
@@ -294,7 +299,9 @@ int Delete(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   if (!registry->OpenKey("\\" + key.path, false)) Fail(kNotFound);
   if (name) {
     if (!registry->ValueExists(*name)) Fail(kNotFound);
-    if (!force && !Confirm("Delete the registry value " + ValueDisplayName(*name), in, out)) {
+    if (!force &&
+        !Confirm("Delete the registry value " + EscapeControlChars(ValueDisplayName(*name)), in,
+                 out)) {
       out << kCancelled << "\n";
       return 1;
     }
@@ -318,12 +325,17 @@ int Import(const std::vector<std::string>& argv, std::ostream& out) {
   TArgs args = ParseArgs("import", argv, {}, {});
   if (args.positional.size() != 1) SyntaxError("import");
   const std::string& fileName = args.positional[0];
-  std::ifstream file(fileName, std::ios::binary);
-  std::ostringstream bytes;
-  if (!file || !(bytes << file.rdbuf())) {
-    Fail("Error opening the file " + fileName + ". There may be a disk or file system error.");
+  // Only a regular file of a sensible size is read: /dev/zero or a FIFO would never end.
+  TRegFileRead file = ReadRegFile(fileName);
+  if (file.error != 0) {
+    Fail("Error opening the file " + EscapeControlChars(fileName) +
+         ". There may be a disk or file system error.");
   }
-  ImportRegistryText(bytes.str(), fileName);
+  if (file.check != TRegFileCheck::Ok) {
+    Fail("Cannot import " + EscapeControlChars(fileName) + ": " + RegFileCheckText(file.check) +
+         ".");
+  }
+  ImportRegistryText(file.bytes, fileName);
   out << kSuccess << "\n";
   return 0;
 }
@@ -338,7 +350,7 @@ int Export(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   std::string text = ExportRegistryKey(key.root, key.path);
   std::error_code ec;
   if (!args.Has("y") && std::filesystem::exists(fileName, ec) &&
-      !Confirm("File " + fileName + " already exists. Overwrite", in, out)) {
+      !Confirm("File " + EscapeControlChars(fileName) + " already exists. Overwrite", in, out)) {
     out << kCancelled << "\n";
     return 1;
   }
@@ -346,7 +358,8 @@ int Export(const std::vector<std::string>& argv, std::istream& in, std::ostream&
   file << text;
   file.close();
   if (!file)
-    Fail("Error writing the file " + fileName + ". There may be a disk or file system error.");
+    Fail("Error writing the file " + EscapeControlChars(fileName) +
+         ". There may be a disk or file system error.");
   out << kSuccess << "\n";
   return 0;
 }
@@ -377,9 +390,11 @@ int RunRegCommand(const std::vector<std::string>& args, std::istream& in, std::o
   } catch (const ERegCommandError& error) {
     err << "ERROR: " << error.what() << "\n";
   } catch (const Exception& error) {
-    err << "ERROR: " << error.Message() << "\n";
+    // Messages of the registry quote file names and values already escaped and cut; escaping
+    // again changes nothing in them and catches any other message.
+    err << "ERROR: " << EscapeControlChars(error.Message()) << "\n";
   } catch (const std::exception& error) {
-    err << "ERROR: " << error.what() << "\n";
+    err << "ERROR: " << EscapeControlChars(error.what()) << "\n";
   }
   return 1;
 }

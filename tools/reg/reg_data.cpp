@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/display_text.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -30,7 +31,7 @@ constexpr TTypeName kTypeNames[] = {
 };
 
 [[noreturn]] void Invalid(TRegDataType type, const std::string& data) {
-  throw ERegistryException("Invalid data '" + data + "' for " + RegTypeName(type) + ".");
+  throw ERegistryException("Invalid data '" + EchoText(data) + "' for " + RegTypeName(type) + ".");
 }
 
 // Decimal, or hexadecimal after 0x; nothing else, not even blanks.

@@ -12,7 +12,9 @@
 
 #include "platform/registry/hive_format.h"
 #include "platform/registry/hive_key.h"
+#include "platform/registry/reg_file_reader.h"
 #include "platform/registry/registry_backend.h"
+#include "util/display_text.h"
 
 namespace quenlar {
 namespace {
@@ -96,21 +98,6 @@ void Remember(const std::string& path, const TFileIdentity& identity,
   Cache()[path] = {identity, std::move(hive)};
 }
 
-// 0 and the whole contents of an open file, or an error code.
-int ReadAll(int fd, std::string& bytes) {
-  bytes.clear();
-  char buffer[65536];
-  for (;;) {
-    ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return ErrorFromErrno(errno);
-    }
-    if (count == 0) return kRegSuccess;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-}
-
 int WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -124,13 +111,20 @@ int WriteAll(int fd, const std::string& bytes) {
   return kRegSuccess;
 }
 
-std::shared_ptr<THiveKey> Parse(const std::string& bytes, const THiveLocation& location) {
+// `name` is the file the text is from, as errors name it.
+std::shared_ptr<THiveKey> Parse(const std::string& bytes, const THiveLocation& location,
+                                const std::string& name) {
   auto hive = std::make_shared<THiveKey>();
   // An empty file (made by hand with touch) holds an empty hive.
   if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return hive;
-  std::string name = location.path.string();
   BuildHive(ParseRegText(bytes, name), location.rootName, name, *hive);
   return hive;
+}
+
+// A file that cannot be a hive is refused like one that does not parse, so it is never replaced.
+[[noreturn]] void RefuseFile(const THiveLocation& location, TRegFileCheck check) {
+  throw ERegistryException(EscapeControlChars(location.path.string()) + ": " +
+                           RegFileCheckText(check));
 }
 
 // The file as it is now, parsed (or taken from the cache when `useCache`): `existed` false and
@@ -138,7 +132,7 @@ std::shared_ptr<THiveKey> Parse(const std::string& bytes, const THiveLocation& l
 int Load(const THiveLocation& location, bool useCache, std::shared_ptr<const THiveKey>& cached,
          std::shared_ptr<THiveKey>& fresh, bool& existed, struct stat& st) {
   std::string path = location.path.string();
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  TFd fd(OpenRegFile(location.path));
   if (!fd.Valid()) {
     if (errno != ENOENT && errno != ENOTDIR) return ErrorFromErrno(errno);
     existed = false;
@@ -148,11 +142,14 @@ int Load(const THiveLocation& location, bool useCache, std::shared_ptr<const THi
   }
   existed = true;
   if (::fstat(fd.Get(), &st) != 0) return ErrorFromErrno(errno);
+  TRegFileCheck check = CheckRegFile(st);
+  if (check != TRegFileCheck::Ok) RefuseFile(location, check);
   TFileIdentity identity = TFileIdentity::Of(st);
   if (useCache && (cached = Cached(path, identity))) return kRegSuccess;
   std::string bytes;
-  if (int error = ReadAll(fd.Get(), bytes)) return error;
-  fresh = Parse(bytes, location);
+  if (int error = ReadRegFileBytes(fd.Get(), bytes, check)) return ErrorFromErrno(error);
+  if (check != TRegFileCheck::Ok) RefuseFile(location, check);
+  fresh = Parse(bytes, location, path);
   cached = fresh;
   if (useCache) Remember(path, identity, fresh);
   return kRegSuccess;
@@ -200,7 +197,9 @@ std::filesystem::path HiveLockPath(const std::filesystem::path& hive) {
 
 int ReadHiveFile(const THiveLocation& location, std::shared_ptr<const THiveKey>& hive) {
   // Without a lock file no writer has run yet; the rename makes an unlocked read safe anyway.
-  TFd lock(::open(HiveLockPath(location.path).c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK keeps a FIFO put in the lock file's place from blocking the open; flock still
+  // waits for the lock.
+  TFd lock(::open(HiveLockPath(location.path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (lock.Valid() && !Flock(lock.Get(), LOCK_SH)) return ErrorFromErrno(errno);
   bool existed = false;
   struct stat st {};
@@ -213,7 +212,8 @@ int UpdateHiveFile(const THiveLocation& location, const THiveChange& change) {
   std::filesystem::create_directories(location.path.parent_path(), ec);
   if (ec) return ErrorFromErrno(ec.value());
   // Opened read-only so that every user who may read the hive may also take its lock.
-  TFd lock(::open(HiveLockPath(location.path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+  TFd lock(::open(HiveLockPath(location.path).c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                  0644));
   if (!lock.Valid()) return ErrorFromErrno(errno);
   if (!Flock(lock.Get(), LOCK_EX)) return ErrorFromErrno(errno);
 
@@ -229,8 +229,16 @@ int UpdateHiveFile(const THiveLocation& location, const THiveChange& change) {
   if (!changed) return kRegSuccess;
 
   std::string text = FormatHive(*hive, location.rootName);
-  // What is written must read back; a file this process could not parse is never written.
-  std::shared_ptr<const THiveKey> written = Parse(text, location);
+  // What is written must read back; a file this process could not parse is never written. The
+  // text is not the file, so its line numbers are not given as the file's.
+  std::shared_ptr<const THiveKey> written;
+  try {
+    written = Parse(text, location, "the changed hive");
+  } catch (const ERegistryException& error) {
+    throw ERegistryException(EscapeControlChars(location.path.string()) +
+                             ": the change was not written, it would not read back (" +
+                             error.Message() + ")");
+  }
   if (int error = Replace(location, text, existed, st)) return error;
   struct stat now {};
   if (::stat(location.path.c_str(), &now) == 0) {

@@ -4,15 +4,26 @@
 #include "platform/registry/hive_format.h"
 #include "platform/registry/hive_key.h"
 #include "platform/registry/key_path.h"
+#include "util/display_text.h"
 #include "util/string_utils.h"
 #include "util/text_encoding.h"
 
 namespace quenlar {
 namespace {
 
+// Values from the text are quoted in `what` through EchoText: a hostile file never comes back
+// whole, nor drives the terminal that shows the error.
 [[noreturn]] void Fail(const std::string& fileName, int line, const std::string& what) {
-  std::string where = line > 0 ? fileName + ":" + IntToStr(line) : fileName;
+  std::string where = EscapeControlChars(fileName);
+  if (line > 0) where += ":" + IntToStr(line);
   throw ERegistryException(where + ": " + what);
+}
+
+// The whole character at `at` of valid UTF-8 text, so that a quote of it never splits it.
+std::string_view CharacterAt(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return text.substr(at, end - at);
 }
 
 bool IsBlank(char c) {
@@ -104,10 +115,12 @@ std::string ParseQuoted(const std::string& line, std::size_t& pos, const std::st
     if (c == '"') return out;
     if (c == '\\') {
       if (pos >= line.size()) break;
-      char next = line[pos++];
+      char next = line[pos];
       if (next != '\\' && next != '"') {
-        Fail(fileName, number, std::string("invalid escape sequence '\\") + next + "'");
+        Fail(fileName, number,
+             "invalid escape sequence '\\" + EscapeControlChars(CharacterAt(line, pos)) + "'");
       }
+      ++pos;
       out += next;
     } else {
       out += c;
@@ -159,7 +172,7 @@ std::vector<std::uint8_t> ParseHexBytes(std::string_view text, const std::string
     int high = token.size() == 2 ? HexDigit(token[0]) : 0;
     int low = HexDigit(token.back());
     if (token.size() > 2 || high < 0 || low < 0) {
-      Fail(fileName, number, "invalid byte '" + std::string(token) + "' in hexadecimal data");
+      Fail(fileName, number, "invalid byte '" + EchoText(token) + "' in hexadecimal data");
     }
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
     if (last) break;
@@ -258,7 +271,10 @@ TRegFileKey ParseKeyLine(const std::string& line, const std::string& fileName, i
   }
   std::vector<std::string> segments = SplitKeyPath(key.path);
   if (segments.empty()) Fail(fileName, number, "empty key name");
-  if (segments.size() > kMaxKeyDepth) Fail(fileName, number, "key nested too deeply");
+  // The depth counts the names below the root key, as every other check of it does.
+  if (segments.size() - 1 > kMaxKeyDepth) {
+    Fail(fileName, number, "key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+  }
   return key;
 }
 
@@ -306,7 +322,7 @@ void BuildHive(const TRegFile& file, const std::string& rootName, const std::str
     if (key.remove) Fail(fileName, key.line, "a hive file cannot remove keys");
     std::vector<std::string> segments = SplitKeyPath(key.path);
     if (!SameText(segments.front(), rootName)) {
-      Fail(fileName, key.line, "key '" + key.path + "' lies outside " + rootName);
+      Fail(fileName, key.line, "key '" + EchoText(key.path) + "' lies outside " + rootName);
     }
     THiveKey& target = root.Create(segments, 1);
     for (const TRegFileValue& value : key.values) {

@@ -8,7 +8,9 @@
 
 namespace quenlar {
 
-// Windows refuses keys nested deeper than this; the limit also keeps recursion bounded.
+// Windows refuses keys nested deeper than this; the limit also keeps recursion bounded. The
+// depth of a key is the number of names below its hive's root key: HKEY_LOCAL_MACHINE\A\B is 2
+// deep.
 constexpr std::size_t kMaxKeyDepth = 512;
 
 std::vector<std::string> SplitKeyPath(std::string_view path);

@@ -93,7 +93,6 @@ THiveLocation MachineHive() {
 
 int Locate(TRootKey root, const std::string& path, TTarget& target) {
   std::vector<std::string> segments = SplitKeyPath(path);
-  if (segments.size() > kMaxKeyDepth) return kRegErrorInvalidData;
   std::vector<std::string> prefix;
   switch (root) {
     case TRootKey::LocalMachine:
@@ -127,6 +126,9 @@ int Locate(TRootKey root, const std::string& path, TTarget& target) {
   target.fixed = prefix.size();
   target.path = std::move(prefix);
   target.path.insert(target.path.end(), segments.begin(), segments.end());
+  // Counted inside the hive file, as its parser counts: an alias's own levels count, a user's
+  // name under HKEY_USERS (a file, not a key of it) does not.
+  if (target.path.size() > kMaxKeyDepth) return kRegErrorInvalidData;
   return kRegSuccess;
 }
 

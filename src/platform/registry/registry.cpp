@@ -17,9 +17,9 @@ namespace {
   throw ERegistryException("Failed to set data for '" + name + "'");
 }
 
+// The depth is left to the backend, which knows where the key lies in its store.
 bool IsValidPath(const std::string& path) {
   std::vector<std::string> segments = SplitKeyPath(path);
-  if (segments.size() > kMaxKeyDepth) return false;
   for (const std::string& segment : segments) {
     if (!IsValidRegName(segment)) return false;
   }

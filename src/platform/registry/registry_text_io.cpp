@@ -5,6 +5,7 @@
 #include "platform/registry/key_path.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_backend.h"
+#include "util/display_text.h"
 #include "util/string_utils.h"
 #include "util/text_encoding.h"
 
@@ -17,7 +18,7 @@ bool IsTextType(TRegDataType type) {
 }
 
 [[noreturn]] void Fail(const std::string& fileName, int line, const std::string& what) {
-  throw ERegistryException(fileName + ":" + IntToStr(line) + ": " + what);
+  throw ERegistryException(EscapeControlChars(fileName) + ":" + IntToStr(line) + ": " + what);
 }
 
 }  // namespace
@@ -57,7 +58,8 @@ void ImportRegistryText(std::string_view bytes, const std::string& fileName) {
       const TRegFileKey& key = file.keys[end];
       std::vector<std::string> segments = SplitKeyPath(key.path);
       auto keyRoot = RootKeyFromName(segments.front());
-      if (!keyRoot) Fail(fileName, key.line, "unknown root key '" + segments.front() + "'");
+      if (!keyRoot)
+        Fail(fileName, key.line, "unknown root key '" + EchoText(segments.front()) + "'");
       if (root && *root != *keyRoot) break;
       root = keyRoot;
       for (const std::string& segment : segments) {

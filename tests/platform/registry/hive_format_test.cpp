@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/registry/hive_key.h"
+#include "platform/registry/key_path.h"
 #include "util/text_encoding.h"
 
 namespace quenlar {
@@ -195,10 +196,101 @@ TEST(RegTextParse, MalformedTextNamesFileAndLine) {
   }
 }
 
-TEST(RegTextParse, DeepNestingIsRefused) {
+// The name of a key `depth` levels below HKEY_LOCAL_MACHINE.
+std::string KeyOfDepth(std::size_t depth) {
   std::string path = "HKEY_LOCAL_MACHINE";
-  for (int i = 0; i < 600; ++i) path += "\\k";
-  EXPECT_THROW(ParseRegText(kHeader + "[" + path + "]\r\n", "t.reg"), ERegistryException);
+  for (std::size_t i = 0; i < depth; ++i) path += "\\k";
+  return path;
+}
+
+// The depth counts the names below the root key; the refusal names the key's own line.
+TEST(RegTextParse, KeysNestAtMost512LevelsBelowTheRoot) {
+  const std::string atLimit = KeyOfDepth(kMaxKeyDepth);
+  TRegFile file = ParseRegText(kHeader + "[" + atLimit + "]\r\n", "t.reg");
+  ASSERT_EQ(file.keys.size(), 1u);
+  THiveKey root;
+  BuildHive(file, "HKEY_LOCAL_MACHINE", "t.reg", root);
+  EXPECT_NE(root.Find(std::vector<std::string>(kMaxKeyDepth, "k")), nullptr);
+
+  for (std::size_t depth : {kMaxKeyDepth + 1, std::size_t{600}}) {
+    SCOPED_TRACE(depth);
+    std::string text =
+        kHeader + "[HKEY_LOCAL_MACHINE\\A]\r\n\"v\"=\"1\"\r\n\r\n[" + KeyOfDepth(depth) + "]\r\n";
+    try {
+      ParseRegText(text, "t.reg");
+      ADD_FAILURE() << "accepted";
+    } catch (const ERegistryException& error) {
+      EXPECT_EQ(error.Message(), "t.reg:6: key nested deeper than 512 levels");
+    }
+  }
+}
+
+bool HasControlBytes(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+struct TEchoCase {
+  const char* what;
+  std::string text;      // the file
+  std::string fileName;  // as given to the parser
+  std::string expected;  // the whole message
+};
+
+// An error quotes a bad token, key or file name cut short at a character boundary, with its
+// control characters escaped: a hostile file never comes back whole nor drives a terminal.
+TEST(RegTextParse, ErrorsEchoHostileValuesCutAndEscaped) {
+  const std::string key = "[HKEY_LOCAL_MACHINE\\K]\r\n";  // line 3
+  const std::string umlauts = "\xC3\xBC";                 // one two-byte character
+  std::string manyUmlauts;
+  for (int i = 0; i < 40; ++i) manyUmlauts += umlauts;
+  std::string cutUmlauts;  // "z" and 31 characters: the 64th byte would split the 32nd
+  for (int i = 0; i < 31; ++i) cutUmlauts += umlauts;
+  const TEchoCase cases[] = {
+      {"megabyte token", kHeader + key + "\"a\"=hex:" + std::string(1 << 20, 'z') + "\r\n", "t.reg",
+       "t.reg:4: invalid byte '" + std::string(64, 'z') + "...' in hexadecimal data"},
+      {"four kilobyte token", kHeader + key + "\"a\"=hex:01," + std::string(4096, 'q') + "\r\n",
+       "t.reg", "t.reg:4: invalid byte '" + std::string(64, 'q') + "...' in hexadecimal data"},
+      {"cut inside a character", kHeader + key + "\"a\"=hex:z" + manyUmlauts + "\r\n", "t.reg",
+       "t.reg:4: invalid byte 'z" + cutUmlauts + "...' in hexadecimal data"},
+      {"control characters in a token", kHeader + key + "\"a\"=hex:\x1B\x07\r\n", "t.reg",
+       "t.reg:4: invalid byte '\\x1B\\x07' in hexadecimal data"},
+      {"C1 control in a token", kHeader + key + "\"a\"=hex:\xC2\x9B\r\n", "t.reg",
+       "t.reg:4: invalid byte '\\xC2\\x9B' in hexadecimal data"},
+      {"escape of a control character", kHeader + key + "\"a\"=\"x\\\x1B[2J\"\r\n", "t.reg",
+       "t.reg:4: invalid escape sequence '\\\\x1B'"},
+      {"escape of a multi-byte character", kHeader + key + "\"a\"=\"x\\" + umlauts + "\"\r\n",
+       "t.reg", "t.reg:4: invalid escape sequence '\\" + umlauts + "'"},
+      {"control characters in the file name", "REGEDIT4\r\n", "evil\x1B]0;title\x07.reg",
+       "evil\\x1B]0;title\\x07.reg:1: expected the header line "
+       "'Windows Registry Editor Version 5.00'"},
+  };
+  for (const TEchoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ParseRegText(c.text, c.fileName);
+      ADD_FAILURE() << "accepted";
+    } catch (const ERegistryException& error) {
+      EXPECT_EQ(error.Message(), c.expected);
+      EXPECT_FALSE(HasControlBytes(error.Message()));
+      EXPECT_TRUE(IsValidUtf8(error.Message()));
+    }
+  }
+}
+
+TEST(HiveBuild, AForeignKeyIsEchoedCutAndEscaped) {
+  std::string path = "HKEY_CURRENT_USER\\\x1B[31m" + std::string(4000, 'k');
+  THiveKey root;
+  try {
+    BuildHive(ParseRegText(kHeader + "[" + path + "]\r\n", "h.reg"), "HKEY_LOCAL_MACHINE", "h.reg",
+              root);
+    ADD_FAILURE() << "accepted";
+  } catch (const ERegistryException& error) {
+    EXPECT_EQ(error.Message(), "h.reg:3: key 'HKEY_CURRENT_USER\\\\x1B[31m" + std::string(41, 'k') +
+                                   "...' lies outside HKEY_LOCAL_MACHINE");
+  }
 }
 
 TEST(HiveBuild, RefusesPatchesAndForeignKeys) {

@@ -1,4 +1,5 @@
 // quenlar-reg run as a program against a machine root of the test's own.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -33,10 +34,9 @@ class RegToolTest : public RegistryFixture {
  protected:
   void SetUp() override {
     const char* bin = std::getenv("QUENLAR_BIN_DIR");
-    if (bin == nullptr || !std::filesystem::exists(std::filesystem::path(bin) / "quenlar-reg")) {
-      GTEST_SKIP() << "QUENLAR_BIN_DIR does not hold quenlar-reg";
-    }
+    ASSERT_NE(bin, nullptr) << "QUENLAR_BIN_DIR is not set";
     program_ = std::filesystem::path(bin) / "quenlar-reg";
+    ASSERT_TRUE(std::filesystem::exists(program_)) << program_;
   }
 
   TRun Run(const std::vector<std::string>& args, const std::string& input = "") {
@@ -214,6 +214,62 @@ TEST_F(RegToolTest, ExportAndImportRoundTrip) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find(broken + ":4:"), std::string::npos) << run.err;
   EXPECT_EQ(Run({"query", "HKLM\\X"}).exitCode, 1);
+}
+
+// Import reads only a regular file of at most 256 MB, judged on the opened file: a device or a
+// FIFO would never end (or never start), and a huge file would exhaust memory.
+TEST_F(RegToolTest, ImportRefusesWhatIsNoRegularFileOrTooLarge) {
+  std::filesystem::path fifo = dir_.Path() / "pipe.reg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::path folder = dir_.Path() / "folder.reg";
+  std::filesystem::create_directory(folder);
+  std::filesystem::path sparse = dir_.Path() / "big.reg";
+  WriteFile(sparse, "Windows Registry Editor Version 5.00\r\n");
+  std::filesystem::resize_file(sparse, 257u << 20);  // as truncate -s 257M makes it
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "not a regular file"},
+      {fifo.string(), "not a regular file"},
+      {folder.string(), "not a regular file"},
+      {sparse.string(), "larger than 256 MB"},
+  };
+  for (const auto& [file, problem] : cases) {
+    SCOPED_TRACE(file);
+    TRun run = Run({"import", file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ERROR: Cannot import " + file + ": " + problem + ".\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(MachineHivePath()));
+}
+
+// A key 512 levels deep is added; one more level is refused without a line of any file.
+TEST_F(RegToolTest, AddsKeysUpToTheDepthLimit) {
+  std::string key = "HKLM";
+  for (int i = 0; i < 512; ++i) key += "\\k";
+  TRun added = Run({"add", key, "/v", "v", "/d", "deep"});
+  EXPECT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_EQ(added.out, kDone);
+  EXPECT_NE(Run({"query", key, "/v", "v"}).out.find("REG_SZ    deep"), std::string::npos);
+  std::string hive = ReadFile(MachineHivePath());
+
+  TRun refused = Run({"add", key + "\\k", "/f"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "ERROR: The data is invalid.\n");
+  EXPECT_EQ(ReadFile(MachineHivePath()), hive);
+}
+
+// What query prints comes from hive files: a terminal never receives their control characters.
+TEST_F(RegToolTest, QueryEscapesControlCharacters) {
+  TRegistry reg(TRootKey::LocalMachine);
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Q", true));
+  reg.WriteString("title", "\x1B]0;owned\x07red \x1B[31m\xC2\x9B");
+  reg.WriteString("tab\tname", "x");
+  TRun run = Run({"query", "HKLM\\Software\\Q"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "\nHKEY_LOCAL_MACHINE\\Software\\Q\n"
+            "    title    REG_SZ    \\x1B]0;owned\\x07red \\x1B[31m\\xC2\\x9B\n"
+            "    tab\\x09name    REG_SZ    x\n\n");
 }
 
 TEST_F(RegToolTest, CurrentUserAndUsers) {

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "platform/registry/hive_format.h"
+#include "platform/registry/hive_key.h"
+#include "platform/registry/key_path.h"
 #include "platform/registry/local_registry_backend.h"
 #include "registry_fixture.h"
 
@@ -317,6 +320,61 @@ TEST_F(TRegistryTest, MalformedHiveRaisesAndIsNeverOverwritten) {
   // Other hives are unaffected.
   TRegistry user(TRootKey::CurrentUser);
   EXPECT_TRUE(user.OpenKey("Software", true));
+}
+
+// "k\\k\\…" with `depth` names.
+std::string Levels(std::size_t depth) {
+  std::string path;
+  for (std::size_t i = 0; i < depth; ++i) path += i == 0 ? "k" : "\\k";
+  return path;
+}
+
+// One count of depth everywhere: the names below the root key of the hive file the key lies in.
+// A key at the limit is written and its file reads back; one level more is refused before any
+// file is touched.
+TEST_F(TRegistryTest, KeysNestAtMost512LevelsInTheirHiveFile) {
+  struct TDepthCase {
+    TRootKey root;
+    std::string prefix;                  // a user's name: a file, not a level inside it
+    std::vector<std::string> aliasPath;  // the levels an alias stands for inside the file
+    std::filesystem::path file;
+    const char* rootName;
+  };
+  const std::string user = CurrentUserName();
+  const TDepthCase cases[] = {
+      {TRootKey::LocalMachine, "", {}, MachineHivePath(), "HKEY_LOCAL_MACHINE"},
+      {TRootKey::ClassesRoot, "", {"Software", "Classes"}, MachineHivePath(), "HKEY_LOCAL_MACHINE"},
+      {TRootKey::Users, user + "\\", {}, UsersFolder() / (user + ".reg"), "HKEY_CURRENT_USER"},
+  };
+  for (const TDepthCase& c : cases) {
+    SCOPED_TRACE(c.file.string() + " " + std::to_string(c.aliasPath.size()));
+    std::filesystem::remove_all(dir_.Path() / "registry");
+    TRegistry reg(c.root);
+    std::size_t atLimit = kMaxKeyDepth - c.aliasPath.size();
+    ASSERT_TRUE(reg.CreateKey("\\" + c.prefix + Levels(atLimit))) << reg.LastError();
+    std::string written = ReadFile(c.file);
+    THiveKey root;
+    BuildHive(ParseRegText(written, "re-read"), c.rootName, "re-read", root);
+    std::vector<std::string> inFile = c.aliasPath;
+    inFile.resize(kMaxKeyDepth, "k");
+    EXPECT_NE(root.Find(inFile), nullptr);
+
+    EXPECT_FALSE(reg.CreateKey("\\" + c.prefix + Levels(atLimit + 1)));
+    EXPECT_EQ(reg.LastError(), 13);
+    EXPECT_FALSE(reg.OpenKey("\\" + c.prefix + Levels(atLimit + 1), true));
+    EXPECT_EQ(ReadFile(c.file), written);
+  }
+}
+
+// A hand-made hive with a key too deep is refused naming the line the key is on.
+TEST_F(TRegistryTest, ATooDeepKeyInAHiveNamesItsLine) {
+  WriteFile(MachineHivePath(),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software]\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\" +
+                Levels(kMaxKeyDepth + 1) + "]\r\n");
+  EXPECT_EQ(ErrorOf([&] { reg_.KeyExists("\\Software"); }),
+            MachineHivePath().string() + ":5: key nested deeper than 512 levels");
 }
 
 TEST_F(TRegistryTest, UnreachableComputers) {

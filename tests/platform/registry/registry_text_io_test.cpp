@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/registry/key_path.h"
 #include "platform/registry/registry.h"
 #include "registry_fixture.h"
 
@@ -39,11 +40,23 @@ TEST_F(RegistryTextIoTest, ImportAppliesKeysValuesAndRemovals) {
   EXPECT_EQ(user.ReadString(""), "user default");
 }
 
+std::string KeyOfDepth(std::size_t depth) {
+  std::string path = "HKEY_LOCAL_MACHINE";
+  for (std::size_t i = 0; i < depth; ++i) path += "\\k";
+  return path;
+}
+
 TEST_F(RegistryTextIoTest, ImportRefusesBadFilesWithoutChangingAnything) {
   const std::pair<std::string, std::string> cases[] = {
       {kHeader + "[HKEY_LOCAL_MACHINE\\A]\r\n\"v\"=hex:zz\r\n", "in.reg:4:"},
       {kHeader + "[HKEY_NOWHERE\\A]\r\n", "in.reg:3: unknown root key 'HKEY_NOWHERE'"},
       {kHeader + "[-HKEY_LOCAL_MACHINE]\r\n", "in.reg:3:"},
+      // A hostile root name is echoed cut and escaped.
+      {kHeader + "[\x1B[2J" + std::string(4096, 'X') + "\\A]\r\n",
+       "in.reg:3: unknown root key '\\x1B[2J" + std::string(60, 'X') + "...'"},
+      // The depth is refused on the line of the key, after keys that were fine.
+      {kHeader + "[HKEY_LOCAL_MACHINE\\A]\r\n\r\n[" + KeyOfDepth(kMaxKeyDepth + 1) + "]\r\n",
+       "in.reg:5: key nested deeper than 512 levels"},
   };
   for (const auto& [text, expected] : cases) {
     try {
@@ -51,10 +64,21 @@ TEST_F(RegistryTextIoTest, ImportRefusesBadFilesWithoutChangingAnything) {
       ADD_FAILURE() << text;
     } catch (const ERegistryException& error) {
       EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+      EXPECT_LT(error.Message().size(), 200u);
     }
   }
   EXPECT_FALSE(std::filesystem::exists(MachineHivePath()) &&
                ReadFile(MachineHivePath()).find("[HKEY_LOCAL_MACHINE\\A]") != std::string::npos);
+}
+
+TEST_F(RegistryTextIoTest, ImportTakesAKeyAtTheDepthLimit) {
+  ImportRegistryText(kHeader + "[" + KeyOfDepth(kMaxKeyDepth) + "]\r\n\"v\"=\"deep\"\r\n",
+                     "in.reg");
+  std::string path;
+  for (std::size_t i = 0; i < kMaxKeyDepth; ++i) path += "\\k";
+  TRegistry reg(TRootKey::LocalMachine);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(path));
+  EXPECT_EQ(reg.ReadString("v"), "deep");
 }
 
 TEST_F(RegistryTextIoTest, ExportThenImportRestoresTheKey) {
