@@ -1,8 +1,11 @@
 // Computers per second through the inventory data module, as a scan stores them (hardware record,
-// then software titles, per computer), and the ratio to the plainest possible store of the same
-// rows: prepared SQLite statements in one transaction, on a database of the same schema, in the
-// same run. The difference is the price of the per-computer transactions, the lookups by name,
-// the dialect layer and the install-list comparison.
+// then software titles, per computer), and the ratios to two plain SQLite stores of the same
+// rows on a database of the same schema, in the same run:
+// - the plainest possible store: prepared statements in one transaction. The difference is the
+//   price of the per-computer transactions, the lookups by name, the dialect layer and the
+//   install-list comparison;
+// - the store's own statements, prepared once and bound by position, committed where the store
+//   commits (four commits per new computer). What remains is the data module's own work.
 //
 // Usage: jet_db_bench [--computers N]   (default 10000; the work happens under $TMPDIR or /tmp)
 #include <sqlite3.h>
@@ -30,6 +33,8 @@
 #include "platform/system/program_info.h"
 #include "storage/database_stats.h"
 #include "storage/jet/dm_quenlar_db.h"
+#include "storage/jet/jet_dialect.h"
+#include "storage/jet/quenlar_db_sql.h"
 #include "util/date_time.h"
 #include "util/string_list.h"
 #include "util/string_utils.h"
@@ -360,6 +365,19 @@ class TSqlite {
     return count;
   }
   std::int64_t LastId() const { return sqlite3_last_insert_rowid(db_); }
+  // Steps a statement that returns rows: true on a row, false when done.
+  bool Next(sqlite3_stmt* statement) {
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) return true;
+    if (code != SQLITE_DONE) Fail(sqlite3_sql(statement));
+    return false;
+  }
+  void CreateFunction(const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+    if (sqlite3_create_function_v2(db_, name, 0, SQLITE_UTF8, nullptr, function, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+      Fail(name);
+    }
+  }
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
@@ -543,6 +561,215 @@ double StoreReference(const std::string& path, const std::vector<TTitleSet>& ins
   return Seconds(Clock::now() - start);
 }
 
+// ---- The reference that commits where the store commits -------------------------------------
+
+// Raises unless the prepared statement's parameters are `names` ("a,b,…") in this order, so
+// that positional binding binds what the store binds by name.
+void ExpectParams(sqlite3_stmt* statement, std::string_view names) {
+  std::string actual;
+  for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
+    if (i > 1) actual += ',';
+    const char* name = sqlite3_bind_parameter_name(statement, i);
+    actual += name ? name + 1 : "?";
+  }
+  if (actual != names) {
+    throw std::runtime_error("parameters of " + std::string(sqlite3_sql(statement)) + ": " +
+                             actual);
+  }
+}
+
+void NowFunction(sqlite3_context* context, int, sqlite3_value**) {
+  sqlite3_result_double(context, quenlar::Now());
+}
+
+// The store's scan insert, bound in its parameters' order.
+void BindScanInsert(sqlite3_stmt* insert, const TMachineInfoRec_QS2& r) {
+  using quenlar::IPToStr;
+  const quenlar::TServerRoles roles = quenlar::ServerRolesFromType(r.sv101Type);
+  const double now = quenlar::Now();
+  TBinder bind(insert);
+  bind.Bool(r.IsOnline).Bool(r.IsLoggedOn).Text(r.ComputerName).Int(r.CPUAchitecture);
+  bind.Text(r.SerialNumber).Text(r.Model).Text(r.Manufacturer).Int(r.ChassisType);
+  bind.Int(r.PlatformID).Int(r.VersionMajor).Int(r.VersionMinor);
+  bind.Int(static_cast<std::int32_t>(r.sv101Type)).Text(r.Comment).Int(r.TzsType);
+  if (r.IsLoggedOn) {
+    bind.Text(r.UserName).Text(r.LogonDomain);
+  } else {
+    bind.Null().Null();
+  }
+  bind.Text(r.OSProductName).Text(r.OSCurrentVersion).Text(r.OSCurrentType);
+  bind.Text(r.OSCurrentBuildNumber).Text(r.OSSystemRoot).Text(r.OSProductID);
+  bind.Text(r.OSRegisteredOwner).Text(r.OSRegisteredOrganization).Text(r.OSServicePackVersion);
+  bind.Real(r.OSInstallDate).Int(static_cast<std::int32_t>(r.NetworkInfoIP)).Int(r.NetworkInfoMAC);
+  bind.Int(static_cast<std::int32_t>(r.NetworkInfoGateway));
+  bind.Int(static_cast<std::int32_t>(r.NetworkSubnetMask));
+  bind.Text(IPToStr(r.NetworkInfoIP)).Text(quenlar::MACToStr(r.NetworkInfoMAC));
+  bind.Text(IPToStr(r.NetworkInfoGateway)).Text(IPToStr(r.NetworkSubnetMask));
+  bind.Text(quenlar::NetworkStr(r.NetworkInfoIP, r.NetworkSubnetMask));
+  bind.Bool(roles.IsServerOS).Bool(r.IsDNSServer).Bool(r.IsDHCPServer).Bool(r.IsWinsServer);
+  bind.Bool(roles.IsDC).Bool(roles.IsPDC).Bool(roles.IsBDC).Bool(roles.IsSQL);
+  bind.Bool(roles.IsTimeServer).Bool(roles.IsPrintServer).Bool(roles.IsDialinServer);
+  bind.Bool(roles.IsTerminalServer).Bool(roles.IsMSCSSevrer).Bool(roles.IsLocalBrowser);
+  bind.Bool(roles.IsDomainMasterBrowser).Bool(roles.IsMasterBrowser);
+  bind.Bool(roles.IsBackupBrowser).Bool(roles.IsPotentialBrowser);
+  bind.Int(r.MemTotalPhysicalMB).Real(now).Real(now).Real(now).Real(r.LastBootTime);
+  bind.Bool(r.CluIsCluster).Bool(r.CluIsVirtual).Text(r.CluClusterName);
+  bind.Int(static_cast<std::int64_t>(r.CluNodeNames.size()));
+}
+
+// The first round's rows, stored with the store's own statements (as the dialect adapter
+// translates them, prepared once, bound by position) and committed where the store commits:
+// the computer row on its own, then one transaction each for its disks, its processors and its
+// software. What remains between this and the store is the data module's own work. Returns the
+// seconds.
+double StoreCommittedReference(const std::string& path, const std::vector<TTitleSet>& installs,
+                               const std::vector<std::string>& pool) {
+  namespace sql = quenlar::jet_sql;
+  using quenlar::TranslateJetSql;
+  std::vector<TMachineInfoRec_QS2> records;
+  records.reserve(installs.size());
+  for (std::size_t i = 0; i < installs.size(); ++i) {
+    records.push_back(MakeComputer(static_cast<int>(i), 1));
+  }
+  TSqlite db(path);
+  // The data module's connection settings.
+  db.Exec("PRAGMA journal_mode=WAL");
+  db.Exec("PRAGMA synchronous=NORMAL");
+  db.Exec("PRAGMA wal_autocheckpoint=8192");
+  db.CreateFunction("Now", NowFunction);
+  auto prepare = [&db](const std::string& jetSql, std::string_view params) {
+    sqlite3_stmt* statement = db.Prepare(TranslateJetSql(jetSql));
+    ExpectParams(statement, params);
+    return statement;
+  };
+  sqlite3_stmt* findComputer = prepare(sql::GetComputerID(), "ComputerName");
+  sqlite3_stmt* insertComputer = prepare(
+      sql::InsertComputerScan(),
+      "IsOnline,IsLoggedOn,ComputerName,CPUAchitecture,SerialNumber,Model,Manufacturer,"
+      "ChassisType,PlatformID,VersionMajor,VersionMinor,sv101Type,Comment,TzsType,UserName,"
+      "LogonDomain,OSProductName,OSCurrentVersion,OSCurrentType,OSCurrentBuildNumber,"
+      "OSSystemRoot,OSProductID,OSRegisteredOwner,OSRegisteredOrganization,OSServicePackVersion,"
+      "OSInstallDate,NetworkInfoIP,NetworkInfoMAC,NetworkInfoGateway,NetworkSubnetMask,"
+      "IPAddressStr,MACAddressStr,IPGatewayStr,IPSubnetMaskStr,IPNetworkStr,IsServerOS,"
+      "IsDNSServer,IsDHCPServer,IsWinsServer,IsDC,IsPDC,IsBDC,IsSQL,IsTimeServer,IsPrintServer,"
+      "IsDialinServer,IsTerminalServer,IsMSCSSevrer,IsLocalBrowser,IsDomainMasterBrowser,"
+      "IsMasterBrowser,IsBackupBrowser,IsPotentialBrowser,MemTotalPhysicalMB,LastOnline,"
+      "LastUserUpdate,LastHWUpdate,LastBootTime,CluIsCluster,CluIsVirtual,CluClusterName,"
+      "CluNodeCount");
+  sqlite3_stmt* lastId = prepare(sql::LastIdentity(), "");
+  sqlite3_stmt* deleteDisks = prepare(sql::DeleteDisks(), "ComputerID");
+  sqlite3_stmt* insertDisk =
+      prepare(sql::InsertDisk(),
+              "ComputerId,DiskNumber,DriveLetter,FreeMB,SizeMB,FreePerc,IsRemovable,Type");
+  sqlite3_stmt* updateAlerts =
+      prepare(sql::UpdateDiskAlerts(), "AlertDiskUnder20Perc,AlertDiskUnder10Perc,Id");
+  sqlite3_stmt* updateAlertsPresent = prepare(sql::UpdateAlertsPresent(), "Id");
+  sqlite3_stmt* deleteCpus = prepare(sql::DeleteCPUs(), "ComputerID");
+  sqlite3_stmt* insertCpu =
+      prepare(sql::InsertCPU(),
+              "ComputerId,CPUNumber,IDString,VendorID,ProcessorNameString,FeatureSet,MHZ");
+  sqlite3_stmt* installList = prepare(sql::GetInstallListByComputerId(), "ComputerId");
+  sqlite3_stmt* insertTitle = prepare(sql::InsertTitle(), "Title,IsStatic");
+  sqlite3_stmt* insertInstall = prepare(sql::InsertInstall(), "ComputerId,TitleId,IsStatic");
+  sqlite3_stmt* updateSoftwareDate = prepare(sql::UpdateSoftwareDate(), "Id");
+
+  auto readLastId = [&db, lastId] {
+    if (!db.Next(lastId)) throw std::runtime_error("no last id");
+    const std::int64_t id = sqlite3_column_int64(lastId, 0);
+    sqlite3_reset(lastId);
+    return id;
+  };
+  auto find = [&db, findComputer](const std::string& name) {
+    TBinder(findComputer).Text(name);
+    const std::int64_t id = db.Next(findComputer) ? sqlite3_column_int64(findComputer, 0) : -1;
+    sqlite3_reset(findComputer);
+    return id;
+  };
+  std::vector<std::int64_t> titleIds(pool.size(), 0);
+  const auto start = Clock::now();
+  for (std::size_t i = 0; i < installs.size(); ++i) {
+    const TMachineInfoRec_QS2& r = records[i];
+    // The computer row, committed on its own.
+    if (find(r.ComputerName) != -1) throw std::runtime_error("computer stored twice");
+    BindScanInsert(insertComputer, r);
+    db.Run(insertComputer);
+    const std::int64_t id = readLastId();
+
+    db.Exec("BEGIN IMMEDIATE");
+    TBinder(deleteDisks).Int(id);
+    db.Run(deleteDisks);
+    bool under20 = false;
+    bool under10 = false;
+    for (std::size_t d = 0; d < r.Drives.size(); ++d) {
+      const auto& drive = r.Drives[d];
+      const double freePerc = drive.SizeMB > 0 ? static_cast<double>(drive.FreeMB) /
+                                                     static_cast<double>(drive.SizeMB) * 100
+                                               : 0;
+      TBinder(insertDisk)
+          .Int(id)
+          .Int(static_cast<std::int64_t>(d))
+          .Text(drive.DriveLetter)
+          .Int(drive.FreeMB)
+          .Int(drive.SizeMB)
+          .Real(freePerc)
+          .Bool(drive.IsRemovable)
+          .Int(-1);
+      db.Run(insertDisk);
+      if (drive.SizeMB > 0) {
+        if (freePerc < 10) {
+          under10 = true;
+        } else if (freePerc < 20) {
+          under20 = true;
+        }
+      }
+    }
+    TBinder(updateAlerts).Bool(under20).Bool(under10).Int(id);
+    db.Run(updateAlerts);
+    TBinder(updateAlertsPresent).Int(id);
+    db.Run(updateAlertsPresent);
+    db.Exec("COMMIT");
+
+    db.Exec("BEGIN IMMEDIATE");
+    TBinder(deleteCpus).Int(id);
+    db.Run(deleteCpus);
+    for (std::size_t c = 0; c < r.CPUs.size(); ++c) {
+      const auto& cpu = r.CPUs[c];
+      TBinder(insertCpu)
+          .Int(id)
+          .Int(static_cast<std::int64_t>(c))
+          .Text(cpu.IDString)
+          .Text(cpu.VendorID)
+          .Text(quenlar::Trim(cpu.ProcessorNameString))
+          .Int(cpu.FeatureSet)
+          .Int(cpu.MHz);
+      db.Run(insertCpu);
+    }
+    db.Exec("COMMIT");
+
+    // The software: the computer looked up again, its installs read, then changed.
+    if (find(r.ComputerName) != id) throw std::runtime_error("stored computer not found");
+    db.Exec("BEGIN IMMEDIATE");
+    TBinder(installList).Int(id);
+    while (db.Next(installList)) {
+    }
+    sqlite3_reset(installList);
+    for (auto title : installs[i]) {
+      std::int64_t& titleId = titleIds[title];
+      if (titleId == 0) {
+        TBinder(insertTitle).Text(pool[title]).Bool(false);
+        db.Run(insertTitle);
+        titleId = readLastId();
+      }
+      TBinder(insertInstall).Int(id).Int(titleId).Bool(false);
+      db.Run(insertInstall);
+    }
+    TBinder(updateSoftwareDate).Int(id);
+    db.Run(updateSoftwareDate);
+    db.Exec("COMMIT");
+  }
+  return Seconds(Clock::now() - start);
+}
+
 // ---- Checks and figures ----------------------------------------------------------------------
 
 struct TRowCounts {
@@ -592,6 +819,7 @@ int Run(const std::filesystem::path& folder, int computers) {
 
   const std::string dbPath = (folder / "inventory.mdb").string();
   const std::string referencePath = (folder / "reference.mdb").string();
+  const std::string committedPath = (folder / "committed.mdb").string();
   quenlar::TdmQuenlar_DB db;
   BuildDatabase(dbPath, db);
 
@@ -625,6 +853,19 @@ int Run(const std::filesystem::path& folder, int computers) {
   std::printf("reference, one transaction     %10.0f computers/s  (%.2f s)\n",
               computers / referenceSeconds, referenceSeconds);
   std::printf("ratio round 1 / reference      %10.2f  goal <= 3\n", ratio);
+  std::fflush(stdout);
+
+  {
+    quenlar::TdmQuenlar_DB committedBuilder;
+    BuildDatabase(committedPath, committedBuilder);
+    committedBuilder.CloseDatabase();
+  }
+  const double committedSeconds = StoreCommittedReference(committedPath, firstRound, pool);
+  const TRowCounts committedRows = CountRows(committedPath);
+  const double committedRatio = firstSeconds / committedSeconds;
+  std::printf("reference, the store's commits %10.0f computers/s  (%.2f s)\n",
+              computers / committedSeconds, committedSeconds);
+  std::printf("ratio round 1 / that reference %10.2f  goal <= 1.5\n", committedRatio);
   std::printf(
       "GetDatabaseStats               %10.1f ms  (best of %d; %u computers, %.0f installs)\n",
       statsMs, kStatsRepeats, static_cast<unsigned>(stats.ComputerCount),
@@ -632,18 +873,23 @@ int Run(const std::filesystem::path& folder, int computers) {
   const double peakMB = quenlar::bench::PeakMemoryKiB() / 1024.0;
   std::printf("peak memory (VmHWM)            %10.1f MB\n", peakMB);
 
-  // The comparison holds only when both stored the same rows.
-  if (!(firstRows == referenceRows)) {
-    std::fprintf(stderr, "jet_db_bench: rows differ: data module %s; reference %s\n",
-                 Describe(firstRows).c_str(), Describe(referenceRows).c_str());
+  // The comparisons hold only when all stored the same rows.
+  if (!(firstRows == referenceRows) || !(firstRows == committedRows)) {
+    std::fprintf(stderr,
+                 "jet_db_bench: rows differ: data module %s; reference %s; the store's commits "
+                 "%s\n",
+                 Describe(firstRows).c_str(), Describe(referenceRows).c_str(),
+                 Describe(committedRows).c_str());
     return 1;
   }
-  std::printf("rows after round 1             %s (both)\n", Describe(firstRows).c_str());
+  std::printf("rows after round 1             %s (all three)\n", Describe(firstRows).c_str());
   std::printf(
-      "summary: %d computers; round 1 %.0f/s, round 2 %.0f/s, reference %.0f/s; ratio %.2f "
-      "(goal <= 3: %s); GetDatabaseStats %.1f ms; peak %.1f MB\n",
+      "summary: %d computers; round 1 %.0f/s, round 2 %.0f/s; reference %.0f/s, ratio %.2f "
+      "(goal <= 3: %s); the store's commits %.0f/s, ratio %.2f (goal <= 1.5: %s); "
+      "GetDatabaseStats %.1f ms; peak %.1f MB\n",
       computers, computers / firstSeconds, computers / secondSeconds, computers / referenceSeconds,
-      ratio, ratio <= 3 ? "met" : "missed", statsMs, peakMB);
+      ratio, ratio <= 3 ? "met" : "missed", computers / committedSeconds, committedRatio,
+      committedRatio <= 1.5 ? "met" : "missed", statsMs, peakMB);
   return 0;
 }
 

@@ -33,6 +33,8 @@ void TdmQuenlar_DB::CheckAndUpgradeDB() {
         RunUpgradeScript(version, query);
         if (version == 9) UpgradeVersion9();
         if (version == 10) UpgradeVersion10();
+        // A version is recorded only together with the work that reached it.
+        RequireUpgradeTransaction();
         SetDatabaseVersion(version, "Upgrade");
         connection_->CommitTrans();
         Log("Database upgrade SUCCESS to version : " + IntToStr(version), log_level::kNotice,
@@ -48,6 +50,16 @@ void TdmQuenlar_DB::CheckAndUpgradeDB() {
     throw;
   }
   version_ = VersionNumber();
+}
+
+void TdmQuenlar_DB::RequireUpgradeTransaction() {
+  // After some failures (a full disk, an I/O error) SQLite rolls the whole transaction back,
+  // not just the failed statement; what follows would run and commit statement by statement.
+  if (!connection_->InTransaction()) {
+    throw EDatabaseError(
+        "The database engine rolled the upgrade back after a failure; nothing of this version "
+        "was kept.");
+  }
 }
 
 void TdmQuenlar_DB::RunUpgradeScript(int version, TJetQuery& query) {
@@ -105,6 +117,8 @@ void TdmQuenlar_DB::UpgradeVersion9() {
     } catch (const std::exception& error) {
       Log("UpgradeVersion9 fail. ComputerID[" + IntToStr(row.id) + "] " + error.what(),
           log_level::kError, "UpgradeDB.UpgradeVersion9");
+      // The walk goes on only while the rows before this one can still be committed.
+      if (!connection_->InTransaction()) throw;
     }
   }
 }
@@ -139,41 +153,10 @@ void TdmQuenlar_DB::UpgradeVersion10() {
     } catch (const std::exception& error) {
       Log("UpgradeVersion10 fail. ComputerID[" + IntToStr(row.id) + "] " + error.what(),
           log_level::kError, "UpgradeDB.UpgradeVersion10");
+      // The walk goes on only while the rows before this one can still be committed.
+      if (!connection_->InTransaction()) throw;
     }
   }
-}
-
-void TdmQuenlar_DB::CompactDatabase(const std::string& path) {
-  auto local = ToLocalPath(path);
-  auto compacted = local;
-  compacted += "x";
-  {
-    TJetConnection connection;
-    connection.Open(local.string());
-    TJetQuery vacuum(connection);
-    // The target is a bound value, never part of the statement text.
-    vacuum.SetSQL("VACUUM INTO :Target");
-    vacuum.SetString("Target", compacted.string());
-    vacuum.ExecSQL();
-  }
-  // A write-ahead log left beside the file means another connection still has it open; the
-  // compacted copy would lose what that log holds.
-  std::error_code error;
-  auto wal = local;
-  wal += "-wal";
-  if (std::filesystem::exists(wal, error)) {
-    std::filesystem::remove(compacted, error);
-    throw EDatabaseError("\"" + local.string() + "\" is still in use; not compacted.");
-  }
-  // Replacing by rename leaves no moment without a database file at the path.
-  std::filesystem::rename(compacted, local, error);
-  if (error) {
-    std::filesystem::remove(compacted, error);
-    throw EDatabaseError("Cannot replace \"" + local.string() + "\" by its compacted copy.");
-  }
-  auto shm = local;
-  shm += "-shm";
-  std::filesystem::remove(shm, error);
 }
 
 }  // namespace quenlar

@@ -9,6 +9,7 @@
 
 #include "logging/log_event.h"
 #include "storage/database_stats.h"
+#include "storage/jet/database_error.h"
 #include "util/date_time.h"
 #include "util/string_list.h"
 
@@ -65,8 +66,11 @@ class TdmQuenlar_DB {
   void UpgradeVersion9();
   void UpgradeVersion10();
 
-  // Compacts a closed database file in place: a compacted copy at path + "x", then the file is
-  // replaced by it. Raises on failure, leaving the database untouched.
+  // Compacts a closed database file in place: a compacted copy at path + "x" (a leftover of an
+  // interrupted compaction there is removed first), given the file's owner and mode, then
+  // renamed over the file. Raises EDatabaseCorrupt, leaving the file byte for byte as it was,
+  // when the file fails SQLite's quick integrity check; raises EDatabaseError or another
+  // Exception on any other failure, leaving the database untouched.
   static void CompactDatabase(const std::string& path);
 
   // Cut to 255 characters, then trimmed.
@@ -82,6 +86,8 @@ class TdmQuenlar_DB {
   void SetComputerParameters(std::int64_t id, const TMachineInfoRec_QS2& record, TJetQuery& query,
                              bool import);
   void EnsureTitleCache();
+  // Raises unless the upgrade's transaction is still open.
+  void RequireUpgradeTransaction();
 
   std::unique_ptr<TJetConnection> connection_;
   std::unique_ptr<TJetQuery> query_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +45,10 @@ void UcaseFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_text(context, upper.data(), size, SQLITE_TRANSIENT);
 }
 
+void RequireOpen(sqlite3* db) {
+  if (!db) throw EDatabaseError("The database is not open");
+}
+
 struct TLess {
   bool operator()(const TJetStatement::TParam& a, std::string_view b) const {
     return CompareText(a.first, b) < 0;
@@ -76,25 +81,82 @@ TJetConnection::~TJetConnection() {
   Close();
 }
 
-void TJetConnection::Open(const std::string& localPath) {
-  Close();
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(localPath, error)) {
-    throw EDatabaseError(Quoted(localPath) + " does not exist or is not a file");
+namespace {
+
+// Every SQLite database file starts so; an empty file is an empty database to SQLite, which
+// would write its own header over it.
+constexpr char kSqliteMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+constexpr std::size_t kMinimumPageSize = 512;
+
+// Raises unless `localPath` is a regular file that starts as an SQLite database does. Only
+// reads: a file that fails this is never handed to SQLite.
+void RequireDatabaseFile(const std::string& localPath) {
+  // O_NONBLOCK: a named pipe at the path must not stall the open.
+  const int fd = ::open(localPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) throw EDatabaseError(Quoted(localPath) + " does not exist");
+    throw EDatabaseError(Quoted(localPath) + " cannot be opened: " + std::strerror(error));
   }
+  struct stat info {};
+  char header[sizeof kSqliteMagic] = {};
+  ssize_t got = -1;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    do {
+      got = ::pread(fd, header, sizeof header, 0);
+    } while (got < 0 && errno == EINTR);
+  } else {
+    errno = 0;
+  }
+  const int error = errno;
+  ::close(fd);
+  if (!S_ISREG(info.st_mode)) throw EDatabaseError(Quoted(localPath) + " is not a file");
+  if (got < 0) {
+    throw EDatabaseError(Quoted(localPath) + " cannot be read: " + std::strerror(error));
+  }
+  if (info.st_size == 0) throw EDatabaseError(Quoted(localPath) + " is empty, not a database");
+  if (static_cast<std::size_t>(got) != sizeof header ||
+      std::memcmp(header, kSqliteMagic, sizeof header) != 0) {
+    throw EDatabaseError(Quoted(localPath) + " is not a database: it lacks the SQLite header");
+  }
+  if (static_cast<std::size_t>(info.st_size) < kMinimumPageSize) {
+    throw EDatabaseError(Quoted(localPath) + " is not a database: it is shorter than one page");
+  }
+}
+
+}  // namespace
+
+void RaiseDatabaseError(int code, const std::string& message) {
+  if ((code & 0xff) == SQLITE_CORRUPT) throw EDatabaseCorrupt(message);
+  throw EDatabaseError(message);
+}
+
+void TJetConnection::Open(const std::string& localPath) {
+  OpenFile(localPath, true);
+}
+
+void TJetConnection::OpenAsIs(const std::string& localPath) {
+  OpenFile(localPath, false);
+}
+
+void TJetConnection::OpenFile(const std::string& localPath, bool prepareForWork) {
+  Close();
+  RequireDatabaseFile(localPath);
   sqlite3* db = nullptr;
   int code =
       sqlite3_open_v2(localPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-  auto fail = [&](const std::string& reason) {
+  auto fail = [&](int result, const std::string& reason) {
     std::string message = Quoted(localPath) + " " + reason;
     if (db) sqlite3_close_v2(db);
-    throw EDatabaseError(message);
+    RaiseDatabaseError(result, message);
   };
   auto reasonOf = [&](int result) -> std::string {
     std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(result);
     switch (result & 0xff) {
       case SQLITE_NOTADB:
         return "is not a database: " + detail;
+      case SQLITE_CORRUPT:
+        return "is damaged: " + detail;
       case SQLITE_BUSY:
       case SQLITE_LOCKED:
         return "is locked by another process: " + detail;
@@ -106,42 +168,45 @@ void TJetConnection::Open(const std::string& localPath) {
         return "cannot be opened: " + detail;
     }
   };
-  if (code != SQLITE_OK) fail(reasonOf(code));
+  if (code != SQLITE_OK) fail(code, reasonOf(code));
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   auto exec = [&](const char* sql) {
     int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK) fail(reasonOf(result));
+    if (result != SQLITE_OK) fail(result, reasonOf(result));
   };
   // Reading the schema proves the file is a database and not locked exclusively.
   exec("SELECT count(*) FROM sqlite_master");
-  // SQLite opens a write-protected file read-only without saying so.
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    fail("is read-only (the file or its folder cannot be written)");
+  if (prepareForWork) {
+    // SQLite opens a write-protected file read-only without saying so.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      fail(SQLITE_READONLY, "is read-only (the file or its folder cannot be written)");
+    }
+    exec("PRAGMA journal_mode=WAL");
+    // Durable at every checkpoint, not at every commit: a power cut can lose the transactions
+    // committed since the last checkpoint, never the file's consistency, and a sync per
+    // computer stored would not be affordable during a scan.
+    exec("PRAGMA synchronous=NORMAL");
+    // A larger write-ahead log between checkpoints: the scan commits once per computer store,
+    // and each early checkpoint would copy the same busy index pages back again and again.
+    exec("PRAGMA wal_autocheckpoint=8192");
+    exec("PRAGMA foreign_keys=OFF");
+    // A real write, rolled back: fails now, not in the middle of a scan, when another process
+    // holds the file or when the journal cannot be created beside it.
+    exec("BEGIN IMMEDIATE");
+    int userVersion = 0;
+    sqlite3_exec(
+        db, "PRAGMA user_version",
+        [](void* out, int, char** values, char**) {
+          *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+          return 0;
+        },
+        &userVersion, nullptr);
+    code = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(userVersion)).c_str(), nullptr,
+                        nullptr, nullptr);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) fail(code, reasonOf(code));
   }
-  exec("PRAGMA journal_mode=WAL");
-  // An inventory survives losing its last transaction; a sync per statement would not be
-  // affordable during a scan.
-  exec("PRAGMA synchronous=NORMAL");
-  // A larger write-ahead log between checkpoints: the scan commits once per computer store,
-  // and each early checkpoint would copy the same busy index pages back again and again.
-  exec("PRAGMA wal_autocheckpoint=8192");
-  exec("PRAGMA foreign_keys=OFF");
-  // A real write, rolled back: fails now, not in the middle of a scan, when another process
-  // holds the file or when the journal cannot be created beside it.
-  exec("BEGIN IMMEDIATE");
-  int userVersion = 0;
-  sqlite3_exec(
-      db, "PRAGMA user_version",
-      [](void* out, int, char** values, char**) {
-        *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
-        return 0;
-      },
-      &userVersion, nullptr);
-  code = sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(userVersion)).c_str(), nullptr,
-                      nullptr, nullptr);
-  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  if (code != SQLITE_OK) fail(reasonOf(code));
 
   code = sqlite3_create_function_v2(db, "Now", 0, SQLITE_UTF8, nullptr, NowFunction, nullptr,
                                     nullptr, nullptr);
@@ -149,10 +214,41 @@ void TJetConnection::Open(const std::string& localPath) {
     code = sqlite3_create_function_v2(db, "UCASE", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       UcaseFunction, nullptr, nullptr, nullptr);
   }
-  if (code != SQLITE_OK) fail(reasonOf(code));
+  if (code != SQLITE_OK) fail(code, reasonOf(code));
   db_ = db;
   path_ = localPath;
   ++generation_;
+}
+
+std::string TJetConnection::QuickCheck() {
+  RequireOpen(db_);
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr);
+  if (code != SQLITE_OK) RaiseDatabaseError(code, sqlite3_errmsg(db_));
+  code = sqlite3_step(statement);
+  std::string complaint;
+  if (code == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    complaint = text ? text : "";
+  }
+  const std::string message = sqlite3_errmsg(db_);
+  sqlite3_finalize(statement);
+  if (code != SQLITE_ROW) {
+    // A check that cannot read the file's structure is a complaint of its own.
+    if ((code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB) {
+      throw EDatabaseCorrupt(message);
+    }
+    RaiseDatabaseError(code, message);
+  }
+  if (complaint == "ok") return {};
+  // One line for a log: the check names the schema on a line of its own first.
+  std::string line;
+  for (const std::string& part : SplitLines(complaint)) {
+    if (part.empty() || part.starts_with("*** in database ")) continue;
+    if (!line.empty()) line += "; ";
+    line += part;
+  }
+  return line.empty() ? complaint : line;
 }
 
 void TJetConnection::Close() {
@@ -169,18 +265,10 @@ void TJetConnection::Close() {
 
 void TJetConnection::Check(int code) const {
   if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
-  if (!db_) throw EDatabaseError(sqlite3_errstr(code));
-  throw EDatabaseError(sqlite3_errcode(db_) == SQLITE_OK ? sqlite3_errstr(code)
-                                                         : sqlite3_errmsg(db_));
+  if (!db_) RaiseDatabaseError(code, sqlite3_errstr(code));
+  RaiseDatabaseError(
+      code, sqlite3_errcode(db_) == SQLITE_OK ? sqlite3_errstr(code) : sqlite3_errmsg(db_));
 }
-
-namespace {
-
-void RequireOpen(sqlite3* db) {
-  if (!db) throw EDatabaseError("The database is not open");
-}
-
-}  // namespace
 
 void TJetConnection::BeginTrans() {
   RequireOpen(db_);
@@ -293,7 +381,7 @@ void TJetConnection::Execute(const std::string& jetSql) {
     if (code != SQLITE_DONE) {
       std::string message = sqlite3_errmsg(db_);
       sqlite3_finalize(statement);
-      throw EDatabaseError(message);
+      RaiseDatabaseError(code, message);
     }
     sqlite3_finalize(statement);
   }

@@ -10,16 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "util/exception.h"
+#include "storage/jet/database_error.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quenlar {
-
-// A failure of the database layer; the message says what SQLite reported and, where it helps,
-// the file concerned.
-QUENLAR_DECLARE_EXCEPTION(EDatabaseError, Exception);
 
 // One compiled statement text and its parameter names; the connection owns it.
 struct TJetStatement {
@@ -41,8 +37,14 @@ class TJetConnection {
 
   // Opens an existing database file for reading and writing. Raises EDatabaseError with a
   // message saying why when the file is missing, is not a database, cannot be written
-  // (read-only file or folder) or is locked by another process.
+  // (read-only file or folder) or is locked by another process; EDatabaseCorrupt when SQLite
+  // finds it damaged. A file that is not a database is never written: its header is read
+  // before SQLite may touch it, so an empty or foreign file stays as it was.
   void Open(const std::string& localPath);
+  // Opens an existing database file as it is, for checks and copies: no journal mode, setting
+  // or trial write is made, so a file that SQLite cannot use stays byte for byte as it was.
+  // (SQLite itself still replays a journal a crashed writer left beside the file.)
+  void OpenAsIs(const std::string& localPath);
   void Close();
   bool Connected() const { return db_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -64,6 +66,9 @@ class TJetConnection {
   sqlite3* Handle() const { return db_; }
   // Raises EDatabaseError with SQLite's message for `code` (when it is an error).
   void Check(int code) const;
+  // The first complaint of SQLite's quick integrity check; empty when the file passed it.
+  // Raises EDatabaseCorrupt when the check cannot even read the file's structure.
+  std::string QuickCheck();
 
   // For query objects: the statement for `jetSql`, reset and without bindings, reserved until
   // Release. When the cached one is reserved already, a private copy is compiled.
@@ -73,12 +78,17 @@ class TJetConnection {
   std::uint64_t Generation() const { return generation_; }
 
  private:
+  void OpenFile(const std::string& localPath, bool prepareForWork);
   struct TStatementCache;
   sqlite3* db_ = nullptr;
   std::string path_;
   std::unique_ptr<TStatementCache> cache_;
   std::uint64_t generation_ = 0;
 };
+
+// Raises the error class for SQLite's result `code`: EDatabaseCorrupt for a damaged file,
+// EDatabaseError otherwise.
+[[noreturn]] void RaiseDatabaseError(int code, const std::string& message);
 
 // Creates a new, empty database file (the template maker and tests use it); raises when the file
 // exists already.

@@ -101,7 +101,7 @@ void TJetQuery::Step() {
   }
   std::string message = sqlite3_errmsg(connection_.Handle());
   sqlite3_reset(statement_);
-  throw EDatabaseError(message);
+  RaiseDatabaseError(code, message);
 }
 
 void TJetQuery::Open() {
@@ -128,7 +128,7 @@ int TJetQuery::ExecSQL() {
   if (code != SQLITE_DONE) {
     std::string message = sqlite3_errmsg(connection_.Handle());
     sqlite3_reset(statement_);
-    throw EDatabaseError(message);
+    RaiseDatabaseError(code, message);
   }
   const int changes = connection_.Changes();
   sqlite3_reset(statement_);

@@ -32,7 +32,7 @@ std::vector<std::string> SplitUpgradeScript(const std::vector<std::string>& line
 }
 
 std::string UpgradeScriptPath(const std::string& programDir, int version) {
-  return programDir + "\\upgrade\\Microsoft Jet Database\\" + std::to_string(version) + ".sql";
+  return programDir + "/upgrade/Microsoft Jet Database/" + std::to_string(version) + ".sql";
 }
 
 }  // namespace quenlar

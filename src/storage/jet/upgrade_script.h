@@ -1,5 +1,5 @@
 #pragma once
-// The upgrade scripts shipped beside the program ("upgrade\Microsoft Jet Database\N.sql") hold
+// The upgrade scripts shipped beside the program ("upgrade/Microsoft Jet Database/N.sql") hold
 // Jet statements one after another. Their line syntax:
 // - every line is trimmed before any test; empty lines are ignored;
 // - a line starting with "--" is a comment;
@@ -18,8 +18,8 @@ namespace quenlar {
 // A "PROCESS;" with nothing collected before it yields no statement.
 std::vector<std::string> SplitUpgradeScript(const std::vector<std::string>& lines);
 
-// programDir + "\upgrade\Microsoft Jet Database\" + version + ".sql", in the system's
-// backslash form (the caller turns it into a local path).
+// programDir + "/upgrade/Microsoft Jet Database/" + version + ".sql": local paths are joined
+// with this platform's delimiter.
 std::string UpgradeScriptPath(const std::string& programDir, int version);
 
 }  // namespace quenlar

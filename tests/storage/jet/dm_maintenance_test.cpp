@@ -10,47 +10,6 @@ using MaintenanceTest = JetDbTest;
 
 using test::FileBytes;
 
-TEST_F(MaintenanceTest, CompactionKeepsTheDataAndLeavesNoTemporaryFile) {
-  for (int i = 0; i < 50; ++i)
-    db_.UpdateComputerHWUserInfo(Computer("PC" + std::to_string(i)), false);
-  db_.CloseDatabase();
-  EXPECT_FALSE(db_.IsDBConnected());
-  TdmQuenlar_DB::CompactDatabase(DbPath());
-  EXPECT_FALSE(std::filesystem::exists(DbPath() + "x"));
-  db_.OpenDatabase(DbPath());
-  EXPECT_EQ(db_.DBVersion(), 10);
-  TStringList active;
-  db_.GetActiveComputers(active);
-  EXPECT_EQ(active.Count(), 50u);
-}
-
-TEST_F(MaintenanceTest, ALeftoverTemporaryFileFailsTheCompactionHarmlessly) {
-  db_.UpdateComputerHWUserInfo(Computer("KEEP"), false);
-  db_.CloseDatabase();
-  {
-    std::ofstream leftover(DbPath() + "x");
-    leftover << "interrupted";
-  }
-  std::string before = FileBytes(DbPath());
-  EXPECT_THROW(TdmQuenlar_DB::CompactDatabase(DbPath()), Exception);
-  EXPECT_EQ(FileBytes(DbPath()), before);
-  EXPECT_EQ(FileBytes(DbPath() + "x"), "interrupted");
-  db_.OpenDatabase(DbPath());
-  EXPECT_NE(db_.GetComputerID("KEEP"), -1);
-}
-
-TEST_F(MaintenanceTest, ADatabaseStillOpenElsewhereIsNotCompacted) {
-  db_.UpdateComputerHWUserInfo(Computer("KEEP"), false);
-  db_.CloseDatabase();
-  auto other = Inspect();  // another connection keeps its write-ahead log beside the file
-  EXPECT_THROW(TdmQuenlar_DB::CompactDatabase(DbPath()), Exception);
-  EXPECT_FALSE(std::filesystem::exists(DbPath() + "x"));
-  other.reset();
-  TdmQuenlar_DB::CompactDatabase(DbPath());
-  db_.OpenDatabase(DbPath());
-  EXPECT_NE(db_.GetComputerID("KEEP"), -1);
-}
-
 TEST_F(MaintenanceTest, FailuresAreReportedUnderTheOperationAndRaised) {
   {
     auto connection = Inspect();

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <ostream>
 
 #include "jet_db_fixture.h"
 
@@ -50,14 +52,16 @@ class UpgradeTest : public ::testing::Test {
     return false;
   }
 
-  // Brings the database to version 8 by hiding the later scripts for one upgrade.
-  void UpgradeToEight() {
-    std::filesystem::rename(scripts_ / "9.sql", dir_.Path() / "9.sql");
+  // Brings the database to `version` by hiding the next script for one upgrade.
+  void UpgradeTo(int version) {
+    const std::string next = std::to_string(version + 1) + ".sql";
+    std::filesystem::rename(scripts_ / next, dir_.Path() / next);
     EXPECT_THROW(db_.CheckAndUpgradeDB(), Exception);
-    std::filesystem::rename(dir_.Path() / "9.sql", scripts_ / "9.sql");
-    ASSERT_EQ(db_.DBVersion(), 8);
+    std::filesystem::rename(dir_.Path() / next, scripts_ / next);
+    ASSERT_EQ(db_.DBVersion(), version);
     log_.clear();
   }
+  void UpgradeToEight() { UpgradeTo(8); }
 };
 
 TEST_F(UpgradeTest, ATemplateIsUpgradedThroughEveryScript) {
@@ -87,7 +91,7 @@ TEST_F(UpgradeTest, AMissingScriptFailsItsVersionAndNamesThePath) {
     db_.CheckAndUpgradeDB();
     FAIL() << "no error";
   } catch (const Exception& error) {
-    std::string path = db_.ProgramDir + "\\upgrade\\Microsoft Jet Database\\9.sql";
+    std::string path = db_.ProgramDir + "/upgrade/Microsoft Jet Database/9.sql";
     EXPECT_EQ(error.Message(), "The database upgrade file: \"" + path + "\" could not be found.");
   }
   EXPECT_EQ(db_.DBVersion(), 8);
@@ -184,6 +188,86 @@ TEST_F(UpgradeTest, ACommentOnlyScriptStillRecordsItsVersion) {
   EXPECT_THROW(db_.CheckAndUpgradeDB(), Exception);
   EXPECT_EQ(db_.DBVersion(), 9);
 }
+
+// A row that cannot be migrated is reported and skipped. After some failures, though (a full
+// disk, an I/O error), SQLite rolls the whole transaction back, the script's work with it:
+// then the version fails, and is not recorded, rather than going on outside the transaction.
+// A trigger injects the failure: RAISE(ABORT) undoes the one statement, RAISE(ROLLBACK) the
+// whole transaction, as SQLite does after those failures.
+struct TMigrationFault {
+  int version;
+  const char* raise;
+  bool versionKept;
+  const char* scriptColumn;  // a column the version's script adds
+};
+
+void PrintTo(const TMigrationFault& fault, std::ostream* out) {
+  *out << "RAISE(" << fault.raise << ") in version " << fault.version;
+}
+
+class MigrationFaultTest : public UpgradeTest,
+                           public ::testing::WithParamInterface<TMigrationFault> {};
+
+TEST_P(MigrationFaultTest, AFailedRowIsSkippedUnlessTheTransactionIsGone) {
+  const TMigrationFault& fault = GetParam();
+  UpgradeTo(fault.version - 1);
+  {
+    TJetConnection connection;
+    connection.Open(DbPath());
+    TJetQuery insert(connection);
+    insert.SetSQL(
+        "INSERT INTO Computers (ComputerName, NetworkInfoIP, NetworkSubnetMask, sv101Type, "
+        "ComputerState) VALUES (:Name, 16777226, 255, 24, 3);");  // 10.0.0.1/8, a DC
+    for (const char* name : {"GOOD1", "BAD", "GOOD2"}) {
+      insert.SetString("Name", name);
+      insert.ExecSQL();
+    }
+    connection.Execute(std::string("CREATE TRIGGER InjectFault BEFORE UPDATE ON Computers WHEN "
+                                   "OLD.ComputerName = 'BAD' BEGIN SELECT RAISE(") +
+                       fault.raise + ", 'injected fault'); END;");
+  }
+  const std::string rowFailure =
+      "UpgradeVersion" + std::to_string(fault.version) + " fail. ComputerID[2] injected fault";
+  if (fault.versionKept) {
+    db_.CheckAndUpgradeDB();
+    EXPECT_EQ(db_.DBVersion(), 10);
+  } else {
+    EXPECT_THROW(db_.CheckAndUpgradeDB(), Exception);
+    EXPECT_EQ(db_.DBVersion(), fault.version - 1);
+    EXPECT_TRUE(Logged("Database upgrade FAIL to version : " + std::to_string(fault.version), 2));
+  }
+  EXPECT_TRUE(Logged(rowFailure, 3));
+  const auto versions = Versions();
+  EXPECT_EQ(std::count(versions.begin(), versions.end(), fault.version), fault.versionKept ? 1 : 0);
+
+  TJetConnection connection;
+  connection.Open(DbPath());
+  TJetQuery query(connection);
+  query.SetSQL("SELECT * FROM Computers ORDER BY Id;");
+  query.Open();
+  // Nothing of a failed version is left: not its script's columns, not its migrated rows.
+  EXPECT_EQ(query.FieldExists(fault.scriptColumn), fault.versionKept);
+  if (!fault.versionKept) return;
+  for (const char* name : {"GOOD1", "BAD", "GOOD2"}) {
+    ASSERT_FALSE(query.Eof());
+    const bool migrated = std::string(name) != "BAD";
+    // Rows added after version 9 keep their text forms empty.
+    EXPECT_EQ(query.AsString("IPNetworkStr"), migrated && fault.version == 9 ? "10.0.0.0/8" : "")
+        << name;
+    EXPECT_EQ(query.AsInteger("IsDC"), migrated ? -1 : 0) << name;
+    query.Next();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MigrationFaultTest,
+                         ::testing::Values(TMigrationFault{9, "ABORT", true, "IPAddressStr"},
+                                           TMigrationFault{9, "ROLLBACK", false, "IPAddressStr"},
+                                           TMigrationFault{10, "ABORT", true, "IsDC"},
+                                           TMigrationFault{10, "ROLLBACK", false, "IsDC"}),
+                         [](const auto& param) {
+                           return std::string(param.param.raise) + "In" +
+                                  std::to_string(param.param.version);
+                         });
 
 }  // namespace
 }  // namespace quenlar

@@ -21,6 +21,37 @@ struct TLoggedLine {
   std::string procName;
 };
 
+// The Boolean (YESNO) columns of every table, as "Table.Column".
+inline std::vector<std::string> BooleanColumns(TJetConnection& connection) {
+  TJetQuery query(connection);
+  query.SetSQL(
+      "SELECT m.name AS TableName, c.name AS ColumnName FROM sqlite_master AS m, "
+      "pragma_table_info(m.name) AS c WHERE m.type = 'table' AND c.type = 'YESNO' "
+      "ORDER BY m.name, c.cid;");
+  std::vector<std::string> columns;
+  for (query.Open(); !query.Eof(); query.Next()) {
+    columns.push_back(query.AsString("TableName") + "." + query.AsString("ColumnName"));
+  }
+  return columns;
+}
+
+// "Table.Column = value" for every stored Boolean that is neither Jet's true (-1) nor its
+// false (0); NULL is neither.
+inline std::vector<std::string> NonJetBooleans(TJetConnection& connection) {
+  std::vector<std::string> found;
+  for (const std::string& column : BooleanColumns(connection)) {
+    const std::string table = column.substr(0, column.find('.'));
+    const std::string name = column.substr(column.find('.') + 1);
+    TJetQuery query(connection);
+    query.SetSQL("SELECT " + name + " AS V FROM " + table + " WHERE " + name + " IS NULL OR " +
+                 name + " NOT IN (-1, 0);");
+    for (query.Open(); !query.Eof(); query.Next()) {
+      found.push_back(column + " = " + (query.IsNull("V") ? "NULL" : query.AsString("V")));
+    }
+  }
+  return found;
+}
+
 inline std::filesystem::path BuiltProgramDir() {
   const char* dir = std::getenv("QUENLAR_BIN_DIR");
   return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path();

@@ -80,13 +80,46 @@ TEST(JetDialectTest, BooleansInConditionsAndValues) {
       {"UPDATE T SET a = (SELECT b FROM U WHERE c = TRUE), d = TRUE",
        "UPDATE T SET a = (SELECT b FROM U WHERE c <> 0), d = -1"},
       {"SELECT CASE WHEN a = TRUE THEN 1 END, b = TRUE FROM T",
-       "SELECT CASE WHEN a <> 0 THEN 1 END, b = -1 FROM T"},
+       "SELECT CASE WHEN a <> 0 THEN 1 END, -(b = -1) FROM T"},
       // Arithmetic on the Boolean keeps Jet's value; IS TRUE is SQLite's own.
       {"SELECT * FROM T WHERE a = TRUE + 1 AND b IS TRUE AND c IS NOT FALSE",
        "SELECT * FROM T WHERE a = -1 + 1 AND b IS TRUE AND c IS NOT FALSE"},
       {"SELECT a -TRUE FROM T", "SELECT a - -1 FROM T"},
       {"SELECT 'TRUE', [False], T.True FROM T WHERE x = 'FALSE'",
        "SELECT 'TRUE', [False], T.True FROM T WHERE x = 'FALSE'"},
+  });
+}
+
+// Where a logical or comparison expression is a value, its true is Jet's -1.
+TEST(JetDialectTest, LogicalValuesAreNegated) {
+  ExpectTranslations({
+      {"UPDATE Computers SET AlertsPresent = (AlertDiskUnder20Perc OR AlertDiskUnder10Perc) "
+       "WHERE Id = :Id;",
+       "UPDATE Computers SET AlertsPresent = (-(AlertDiskUnder20Perc OR AlertDiskUnder10Perc)) "
+       "WHERE Id = :Id;"},
+      {"UPDATE T SET a = b OR c, d = NOT e, f = g + 1 WHERE h OR i",
+       "UPDATE T SET a = -(b OR c), d = -(NOT e), f = g + 1 WHERE h OR i"},
+      {"UPDATE T SET a=b<c", "UPDATE T SET a=-(b<c)"},
+      {"SELECT a IS NULL AS N, b AND c, d FROM T WHERE e = 1",
+       "SELECT -(a IS NULL) AS N, -(b AND c), d FROM T WHERE e = 1"},
+      {"SELECT DISTINCT x IN (1, 2) FROM T", "SELECT DISTINCT -(x IN (1, 2)) FROM T"},
+      {"INSERT INTO T (a, b) VALUES (:x OR :y, :z)",
+       "INSERT INTO T (a, b) VALUES (-(:x OR :y), :z)"},
+      {"INSERT INTO T (a) VALUES (1 = 1), (2)", "INSERT INTO T (a) VALUES (-(1 = 1)), (2)"},
+      // Parts: a group is a value of its own, whatever surrounds it.
+      {"SELECT (a OR b) + 1, (a AND b) = c FROM T",
+       "SELECT (-(a OR b)) + 1, -((-(a AND b)) = c) FROM T"},
+      {"SELECT CASE WHEN a = 1 THEN b OR c ELSE d END FROM T",
+       "SELECT CASE WHEN a = 1 THEN -(b OR c) ELSE d END FROM T"},
+      // Function arguments, subqueries and conditions are left as they are.
+      {"SELECT IIf(a > 1, b, c), Count(x = 1) FROM T",
+       "SELECT IIf(a > 1, b, c), Count(x = 1) FROM T"},
+      {"UPDATE T SET a = (SELECT b FROM U WHERE c = d)",
+       "UPDATE T SET a = (SELECT b FROM U WHERE c = d)"},
+      {"SELECT a FROM T WHERE (b OR c) AND EXISTS (SELECT 1 FROM U WHERE d = e)",
+       "SELECT a FROM T WHERE (b OR c) AND EXISTS (SELECT 1 FROM U WHERE d = e)"},
+      {"DELETE FROM T WHERE a = 1 OR b = 2", "DELETE FROM T WHERE a = 1 OR b = 2"},
+      {"SELECT 'a OR b', [x = y] FROM T", "SELECT 'a OR b', [x = y] FROM T"},
   });
 }
 

@@ -94,20 +94,9 @@ TEST_F(JetSemanticsTest, AnyNonZeroValueIsTrueInConditions) {
       "UCASE(ComputerName) = UCASE(:ComputerName);");
   query_.SetString("ComputerName", "a");
   EXPECT_EQ(query_.ExecSQL(), 1);
-  // An OR of Booleans stores SQLite's 1.
-  query_.SetSQL(
-      "UPDATE Computers SET AlertDiskUnder20Perc = :AlertDiskUnder20Perc, AlertDiskUnder10Perc "
-      "= :AlertDiskUnder10Perc WHERE Id = :Id;");
-  query_.SetBool("AlertDiskUnder20Perc", true);
-  query_.SetBool("AlertDiskUnder10Perc", false);
-  query_.SetInteger("Id", orTrue);
-  query_.ExecSQL();
-  query_.SetSQL(
-      "UPDATE Computers SET AlertsPresent = (AlertDiskUnder20Perc OR AlertDiskUnder10Perc) "
-      "WHERE Id = :Id;");
-  query_.SetInteger("Id", orTrue);
-  query_.ExecSQL();
-  query_.SetSQL("UPDATE Computers SET IsOnline = AlertsPresent WHERE Id = :Id;");
+  // A true that is not Jet's -1, as a hand-edited row may hold.
+  query_.SetSQL("UPDATE Computers SET IsOnline = :IsOnline WHERE Id = :Id;");
+  query_.SetInteger("IsOnline", 1);
   query_.SetInteger("Id", orTrue);
   query_.ExecSQL();
 
@@ -128,6 +117,63 @@ TEST_F(JetSemanticsTest, AnyNonZeroValueIsTrueInConditions) {
   query_.Open();
   ASSERT_FALSE(query_.Eof());
   EXPECT_EQ(query_.AsInteger("Id"), none);
+}
+
+// Jet's logical and comparison operators give -1 for true; so do they where a statement uses
+// their result as a value.
+TEST_F(JetSemanticsTest, LogicalValuesAreJetBooleans) {
+  struct TCase {
+    const char* expression;
+    std::int64_t a, b;
+    std::int64_t want;
+  };
+  const TCase cases[] = {
+      {"(:A OR :B)", -1, 0, -1},
+      {"(:A OR :B)", 0, 0, 0},
+      {"(:A OR :B)", 1, 0, -1},
+      {"(:A AND :B)", -1, -1, -1},
+      {"(:A AND :B)", -1, 0, 0},
+      {"NOT :A", 0, 0, -1},
+      {"NOT :A", -1, 0, 0},
+      {":A = :B", 3, 3, -1},
+      {":A <> :B", 3, 3, 0},
+      {":A < :B", 1, 2, -1},
+      {"(:A > :B) + 1", 2, 1, 0},
+      {"-(:A = :B)", 5, 5, 1},
+      {"CASE WHEN :A = 0 THEN :A = :B ELSE :A < :B END", 0, 0, -1},
+      {"CASE WHEN :A = 0 THEN :A = :B ELSE :A < :B END", 1, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    query_.SetSQL(std::string("SELECT ") + c.expression + " AS V;");
+    query_.SetInteger("A", c.a);
+    query_.SetInteger("B", c.b);
+    query_.Open();
+    EXPECT_EQ(query_.AsInteger("V"), c.want) << c.expression << " with " << c.a << ", " << c.b;
+  }
+  query_.SetSQL("SELECT (:A OR :B) AS V;");
+  query_.SetNull("A");
+  query_.SetInteger("B", 0);
+  query_.Open();
+  EXPECT_TRUE(query_.IsNull("V"));
+
+  // The disk alerts: the OR of two stored Booleans is stored as Jet's true.
+  const std::int64_t id = AddComputer("A", 0);
+  query_.SetSQL(
+      "UPDATE Computers SET AlertDiskUnder20Perc = :AlertDiskUnder20Perc, AlertDiskUnder10Perc "
+      "= :AlertDiskUnder10Perc WHERE Id = :Id;");
+  query_.SetBool("AlertDiskUnder20Perc", false);
+  query_.SetBool("AlertDiskUnder10Perc", true);
+  query_.SetInteger("Id", id);
+  query_.ExecSQL();
+  query_.SetSQL(
+      "UPDATE Computers SET AlertsPresent = (AlertDiskUnder20Perc OR AlertDiskUnder10Perc) "
+      "WHERE Id = :Id;");
+  query_.SetInteger("Id", id);
+  query_.ExecSQL();
+  query_.SetSQL("SELECT AlertsPresent FROM Computers WHERE Id = :Id;");
+  query_.SetInteger("Id", id);
+  query_.Open();
+  EXPECT_EQ(query_.AsInteger("AlertsPresent"), -1);
 }
 
 TEST_F(JetSemanticsTest, NowIsTheClockOfTheSystem) {

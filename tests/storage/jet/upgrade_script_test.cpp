@@ -67,12 +67,13 @@ const TSplitCase kSplitCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SplitUpgradeScriptTest, testing::ValuesIn(kSplitCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Local paths are joined with this platform's delimiter.
 TEST(UpgradeScriptPathTest, NamesTheVersionInDecimalUnderTheProgramFolder) {
-  EXPECT_EQ(UpgradeScriptPath("C:\\Program Files\\Quenlar", 0),
-            "C:\\Program Files\\Quenlar\\upgrade\\Microsoft Jet Database\\0.sql");
+  EXPECT_EQ(UpgradeScriptPath("/opt/quenlar/bin", 0),
+            "/opt/quenlar/bin/upgrade/Microsoft Jet Database/0.sql");
   EXPECT_EQ(UpgradeScriptPath("/opt/quenlar/bin", 9),
-            "/opt/quenlar/bin\\upgrade\\Microsoft Jet Database\\9.sql");
-  EXPECT_EQ(UpgradeScriptPath("D:", 10), "D:\\upgrade\\Microsoft Jet Database\\10.sql");
+            "/opt/quenlar/bin/upgrade/Microsoft Jet Database/9.sql");
+  EXPECT_EQ(UpgradeScriptPath("bin", 10), "bin/upgrade/Microsoft Jet Database/10.sql");
 }
 
 }  // namespace
