@@ -5,6 +5,7 @@
 
 #include "lab/lab_backends.h"
 #include "logging/log_event.h"
+#include "platform/console/console.h"
 #include "platform/mutex/named_mutex.h"
 #include "platform/system/program_info.h"
 #include "probe/net_probe.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv) {
   using namespace quenlar;
+  // A closed console or pipe (skarvo | head) must not end the run half-way.
+  IgnoreBrokenPipe();
   try {
     // The lab named by QUENLAR_LAB_DIR, if any, answers for its hosts.
     InstallLabBackends();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/console/console.h"
 #include "platform/files/local_path.h"
 #include "platform/system/program_info.h"
+#include "probe/data_file_path.h"
 #include "probe/native_stats.h"
 #include "probe/probe_banner.h"
 #include "probe/timing_text.h"
@@ -20,6 +22,7 @@
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/native/software_database.h"
 #include "storage/stats/stats_log.h"
+#include "util/display_text.h"
 #include "util/rounding.h"
 #include "util/string_utils.h"
 
@@ -27,8 +30,15 @@ namespace quenlar {
 
 namespace {
 constexpr const char* kUpdateData = "TNetProbe.UpdateData";
+constexpr std::int32_t kMinLogSizeMB = 1;
 // Ends a run early without the "Update Terminated" report.
 struct TRunEnded {};
+
+bool IsEmptyFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) &&
+         std::filesystem::file_size(path, error) == 0 && !error;
+}
 }  // namespace
 
 TNetProbe::TNetProbe(bool consoleMode) : consoleOutput_(consoleMode) {
@@ -65,9 +75,9 @@ void TNetProbe::DerivePaths() {
   // An unset data directory would put the files at the file-system root; leave them unset.
   if (regSettings_.DataDir.empty()) return;
   const std::string& dir = regSettings_.DataDir;
-  eventLogPath_ = dir + "\\Skarvo.evt";
-  statsPath_ = dir + "\\ScanStats.dat";
-  jetPath_ = dir + "\\qsr.mdb";
+  eventLogPath_ = dir + "/Skarvo.evt";
+  statsPath_ = dir + "/ScanStats.dat";
+  jetPath_ = dir + "/qsr.mdb";
 }
 
 void TNetProbe::LogMsg(const std::string& Msg, int Level, const std::string& ProcName,
@@ -80,7 +90,11 @@ void TNetProbe::LogMsg(const std::string& Msg, int Level, const std::string& Pro
     if (Level == log_level::kSpacer) {
       WritePlainLine("");
     } else {
-      WriteConsoleLogLine(Level, FormatConsoleLogLine(now, record.Message, ProcName, ComputerName));
+      // Texts from remote computers must never steer the terminal; the event log keeps them as
+      // they are. Multi-line messages keep their line breaks.
+      WriteConsoleLogLine(
+          Level, EscapeControlChars(
+                     FormatConsoleLogLine(now, record.Message, ProcName, ComputerName), true));
     }
   }
   if (Level == log_level::kSpacer) return;
@@ -104,6 +118,21 @@ void TNetProbe::PrintBanner() {
   WritePlainLine("");
 }
 
+void TNetProbe::LoadSettings() {
+  // Without a data directory there is no settings file and nothing may be written anywhere: a
+  // relative path would land in whatever folder the probe was started from.
+  if (regSettings_.DataDir.empty()) throw Exception("Setting file not found : \"/qsr.ini\"");
+  settings_.LoadSettings(regSettings_.DataDir + "/qsr.ini");
+  if (!JoinDataFile(regSettings_.DataDir, settings_.DataFile, nativePath_)) {
+    const TQuenlarServerSettings defaults;
+    LogMsg("The DataFile setting \"" + EchoText(settings_.DataFile) +
+               "\" is not a file name in the data directory, using \"" + defaults.DataFile +
+               "\" instead.",
+           log_level::kError, kUpdateData, "");
+    JoinDataFile(regSettings_.DataDir, defaults.DataFile, nativePath_);
+  }
+}
+
 void TNetProbe::LoadAddressFilter() {
   if (!settings_.IPRangesEnable) return;
   if (settings_.IPRanges.Empty()) {
@@ -119,22 +148,30 @@ void TNetProbe::LoadAddressFilter() {
 }
 
 void TNetProbe::TruncateLog() {
-  LogMsg("Truncating Event Log to " + IntToStr(settings_.MaxLogSize) + " MB.", log_level::kDebug,
-         kUpdateData, "");
-  std::int64_t keep = (static_cast<std::int64_t>(settings_.MaxLogSize) * 1048576) / 552;
+  // The console offers no size below 1 MB; a smaller value (0 would empty the log on every run)
+  // keeps 1 MB.
+  std::int32_t sizeMB = std::max<std::int32_t>(settings_.MaxLogSize, kMinLogSizeMB);
+  LogMsg("Truncating Event Log to " + IntToStr(sizeMB) + " MB.", log_level::kDebug, kUpdateData,
+         "");
+  std::int64_t keep = (static_cast<std::int64_t>(sizeMB) * 1048576) / 552;
   if (!eventLogPath_.empty()) TruncateEventLog(keep, eventLogPath_);
 }
 
 // A new database starts as a copy of the template; the copy appears at its path whole or not
 // at all, and never replaces a file that is already there.
-bool TNetProbe::CreateJetFromTemplate() {
+bool TNetProbe::CreateJetFromTemplate(bool replaceEmpty) {
   auto target = ToLocalPath(jetPath_);
   auto temp = target;
   temp += ".new" + IntToStr(getpid());
   std::error_code error;
   std::filesystem::copy_file(ToLocalPath(regSettings_.JetDB), temp,
                              std::filesystem::copy_options::overwrite_existing, error);
-  bool created = !error && link(temp.c_str(), target.c_str()) == 0;
+  bool created = false;
+  if (!error) {
+    // An empty file holds nothing, so the copy may take its place; anything else stays.
+    created = replaceEmpty && IsEmptyFile(target) ? rename(temp.c_str(), target.c_str()) == 0
+                                                  : link(temp.c_str(), target.c_str()) == 0;
+  }
   std::filesystem::remove(temp, error);
   return created;
 }
@@ -143,12 +180,19 @@ void TNetProbe::OpenJetDatabase() {
   TDateTime timer = Now();
   try {
     std::error_code error;
-    bool isNew = !std::filesystem::exists(ToLocalPath(jetPath_), error);
+    // A zero-length file is what a crash while creating leaves: it holds nothing, so it counts
+    // as missing. Any other unreadable file is left for the open to report.
+    bool isEmpty = IsEmptyFile(ToLocalPath(jetPath_));
+    if (isEmpty) {
+      LogMsg("The Jet database file is empty and is created again : " + jetPath_,
+             log_level::kWarning, kUpdateData, "");
+    }
+    bool isNew = isEmpty || !std::filesystem::exists(ToLocalPath(jetPath_), error);
     if (isNew) {
       if (!regSettings_.JetDB.empty() &&
           std::filesystem::is_regular_file(ToLocalPath(regSettings_.JetDB), error)) {
         LogMsg("Creating Jet database : " + jetPath_, log_level::kWarning, kUpdateData, "");
-        if (!CreateJetFromTemplate()) {
+        if (!CreateJetFromTemplate(isEmpty)) {
           LogMsg("Cannot create JetDB file, using native database only : " + jetPath_,
                  log_level::kError, kUpdateData, "");
           UseJet = false;
@@ -288,8 +332,11 @@ void TNetProbe::CompactJetDatabase() {
   try {
     TdmQuenlar_DB::CompactDatabase(jetPath_);
     LogMsg("Database Compacted : " + jetPath_, log_level::kInfo, kUpdateData, "");
+  } catch (const EDatabaseCorrupt& error) {
+    // A damaged database is left as it is for the administrator to repair or restore.
+    LogMsg("Compact failed : " + std::string(error.what()), log_level::kError, kUpdateData, "");
   } catch (const std::exception& error) {
-    LogMsg("Compact failed : " + std::string(error.what()), log_level::kDebug, kUpdateData, "");
+    LogMsg("Compact failed : " + std::string(error.what()), log_level::kWarning, kUpdateData, "");
   }
 }
 
@@ -304,8 +351,7 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
     start = Now();
 
     LogMsg("Loading QuenlarServerSettings", log_level::kDebug, kUpdateData, "");
-    settings_.LoadSettings(regSettings_.DataDir + "\\qsr.ini");
-    if (!regSettings_.DataDir.empty()) nativePath_ = regSettings_.DataDir + settings_.DataFile;
+    LoadSettings();
 
     LoadAddressFilter();
 

@@ -36,13 +36,14 @@ class TNetProbe {
  private:
   void DerivePaths();
   void PrintBanner();
+  void LoadSettings();
   void LoadAddressFilter();
   void TruncateLog();
   void OpenJetDatabase();
   bool LoadNativeDatabase();
   void SaveNativeDatabase();
   void AgeNativeRecords(TDateTime cutOff);
-  bool CreateJetFromTemplate();
+  bool CreateJetFromTemplate(bool replaceEmpty);
   void AgeRecords();
   void UpdateStats(TDateTime start);
   void AverageStats();

@@ -40,7 +40,7 @@ void AddDrive(TMachineInfoRec_QS2& record, std::int64_t sizeMB, std::int64_t fre
 class NativeStatsTest : public ::testing::Test {
  protected:
   TTempDir dir_;
-  std::string path_ = dir_.Path().string() + "\\Probe.cmp";
+  std::string path_ = dir_.Path().string() + "/Probe.cmp";
   std::vector<std::pair<std::string, std::string>> warnings_;  // message, computer
 
   TLogEvent Log() {

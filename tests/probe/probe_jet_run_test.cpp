@@ -39,7 +39,7 @@ class ProbeJetRunTest : public ::testing::Test {
   }
 
   std::string JetPath() const { return (data_.Path() / "qsr.mdb").string(); }
-  std::string JetSystemPath() const { return data_.Path().string() + "\\qsr.mdb"; }
+  std::string JetSystemPath() const { return data_.Path().string() + "/qsr.mdb"; }
 
   TzsEventArray Run() {
     RunProgram("skarvo", {}, {});
@@ -126,6 +126,87 @@ TEST_F(ProbeJetRunTest, ADatabaseLockedByAnotherProcessEndsTheRun) {
       Find(events, "Update Terminated : The database could not be opened cannot continue : ");
   ASSERT_NE(terminated, nullptr);
   EXPECT_NE(terminated->Message.find("locked"), std::string::npos) << terminated->Message;
+}
+
+}  // namespace
+}  // namespace quenlar
+
+namespace quenlar {
+namespace {
+
+TEST_F(ProbeJetRunTest, AnEmptyDatabaseFileIsCreatedAgainFromTheTemplate) {
+  { std::ofstream out(JetPath(), std::ios::binary); }
+  auto events = Run();
+  const auto* empty = Find(events, "The Jet database file is empty and is created again : ");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Level, 4);
+  EXPECT_EQ(Find(events, "Update Terminated"), nullptr);
+  EXPECT_NE(Find(events, "Database upgrade SUCCESS to version : 10"), nullptr);
+  EXPECT_NE(Find(events, "Database Compacted : "), nullptr);
+  EXPECT_GT(std::filesystem::file_size(JetPath()), 0u);
+}
+
+TEST_F(ProbeJetRunTest, AForeignOneByteFileIsLeftExactlyAsItWas) {
+  {
+    std::ofstream out(JetPath(), std::ios::binary);
+    out << 'Z';
+  }
+  auto events = Run();
+  EXPECT_NE(Find(events, "Update Terminated : The database could not be opened cannot continue : "),
+            nullptr);
+  EXPECT_EQ(test::FileBytes(JetPath()), "Z");
+}
+
+TEST_F(ProbeJetRunTest, ALeftoverCompactionCopyIsRemovedAndTheDatabaseCompacted) {
+  Run();  // creates the database
+  {
+    std::ofstream out(JetPath() + "x", std::ios::binary);
+    out << "half a copy";
+  }
+  std::filesystem::remove(data_.Path() / "Skarvo.evt");  // only the second run's lines
+  auto events = Run();
+  EXPECT_NE(Find(events, "Database Compacted : "), nullptr);
+  EXPECT_EQ(Find(events, "Compact failed : "), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(JetPath() + "x"));
+}
+
+TEST_F(ProbeJetRunTest, ADamagedDatabaseIsNotCompactedAndReportedAsAnError) {
+  Run();  // creates the database
+  // An index that no step of the run reads, so only the integrity check meets the damage.
+  std::int64_t rootPage = 0;
+  std::int64_t pageSize = 0;
+  {
+    TJetConnection connection;
+    connection.Open(JetPath());
+    connection.Execute("CREATE TABLE Unread (Label TEXT);");
+    for (int i = 0; i < 50; ++i) {
+      connection.Execute("INSERT INTO Unread (Label) VALUES ('label " + std::to_string(i) + "');");
+    }
+    connection.Execute("CREATE INDEX UnreadLabel ON Unread (Label);");
+    TJetQuery query(connection);
+    query.SetSQL("SELECT rootpage AS RootPage FROM sqlite_master WHERE name = 'UnreadLabel';");
+    query.Open();
+    rootPage = query.AsInteger("RootPage");
+    TJetQuery size(connection);
+    size.SetSQL("PRAGMA page_size;");
+    size.Open();
+    pageSize = size.AsInteger("page_size");
+  }
+  ASSERT_GT(rootPage, 1);
+  {
+    std::fstream file(JetPath(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>((rootPage - 1) * pageSize));
+    file << std::string(static_cast<std::size_t>(pageSize), '\xA5');
+  }
+  const std::string damaged = test::FileBytes(JetPath());
+  std::filesystem::remove(data_.Path() / "Skarvo.evt");  // only the second run's lines
+  auto events = Run();
+  const auto* failed = Find(events, "Compact failed : ");
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->Level, 3);
+  EXPECT_NE(failed->Message.find("integrity check"), std::string::npos) << failed->Message;
+  EXPECT_EQ(Find(events, "Database Compacted : "), nullptr);
+  EXPECT_EQ(test::FileBytes(JetPath()), damaged);
 }
 
 }  // namespace

@@ -14,45 +14,12 @@
 #include "scoped_env.h"
 #include "storage/event_log.h"
 #include "storage/native/software_database.h"
+#include "probe_run_fixture.h"
 #include "temp_dir.h"
 #include "util/byte_order.h"
 
 namespace quenlar {
 namespace {
-
-class ProbeRunTest : public ::testing::Test {
- protected:
-  TTempDir root_;
-  TTempDir data_;
-  TScopedEnv env_{"QUENLAR_MACHINE_ROOT", root_.Path().string()};
-
-  void SetUp() override { SetMachineValue("DataDir", data_.Path().string()); }
-
-  void SetMachineValue(const std::string& name, const std::string& value) {
-    TRegistry registry(TRootKey::LocalMachine);
-    ASSERT_TRUE(registry.OpenKey(kQuenlarServerKey, true));
-    registry.WriteString(name, value);
-  }
-
-  void WriteSettings(const std::string& mainKeys, const std::string& extra = "") {
-    std::ofstream out(data_.Path() / "qsr.ini", std::ios::binary);
-    out << "[SectMain]\r\n" << mainKeys << extra;
-  }
-
-  std::string EventLog() const { return (data_.Path() / "Skarvo.evt").string(); }
-
-  TzsEventArray Events() const {
-    TzsEventArray events;
-    ReadEventLog(100000, events, EventLog());
-    return events;
-  }
-
-  static std::vector<std::string> Messages(const TzsEventArray& events) {
-    std::vector<std::string> messages;
-    for (const auto& e : events) messages.push_back(e.Message);
-    return messages;
-  }
-};
 
 TEST_F(ProbeRunTest, WithoutSettingsTheRunEndsAtTheSettingsStep) {
   auto run = RunProgram("skarvo", {}, {});
@@ -64,7 +31,7 @@ TEST_F(ProbeRunTest, WithoutSettingsTheRunEndsAtTheSettingsStep) {
   EXPECT_EQ(events[0].Procedure, "TNetProbe.create");
   EXPECT_EQ(events[1].Level, 3);
   EXPECT_EQ(events[1].Message, "Update Terminated : Setting file not found : \"" +
-                                   data_.Path().string() + "\\qsr.ini\"");
+                                   data_.Path().string() + "/qsr.ini\"");
   EXPECT_EQ(events[2].Level, 5);
   EXPECT_TRUE(std::regex_match(events[2].Message, std::regex(R"(End scan \(\d+sec\))")));
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -266,7 +233,7 @@ TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
     SetClockForTesting([tenDaysAgo] { return tenDaysAgo; });
     TSoftwareDataBase store;
     std::string error;
-    ASSERT_TRUE(store.Load(data_.Path().string() + "\\Probe.cmp", error)) << error;
+    ASSERT_TRUE(store.Load(data_.Path().string() + "/Probe.cmp", error)) << error;
     TMachineInfoRec_QS2 record;
     record.ComputerName = "STALE-PC";
     record.PlatformID = 500;
@@ -291,7 +258,7 @@ TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
             messages.end());
   TSoftwareDataBase store;
   std::string error;
-  ASSERT_TRUE(store.Load(data_.Path().string() + "\\Probe.cmp", error)) << error;
+  ASSERT_TRUE(store.Load(data_.Path().string() + "/Probe.cmp", error)) << error;
   TStringList active;
   store.ComputersGetActive(active);
   EXPECT_TRUE(active.Empty());  // the run saved the store after ageing
@@ -309,7 +276,7 @@ TEST_F(ProbeStatsRunTest, EachRunAppendsOneByteExactSample) {
   {
     TSoftwareDataBase store;
     std::string error;
-    ASSERT_TRUE(store.Load(data_.Path().string() + "\\Probe.cmp", error)) << error;
+    ASSERT_TRUE(store.Load(data_.Path().string() + "/Probe.cmp", error)) << error;
     TMachineInfoRec_QS2 server;
     server.ComputerName = "SRV";
     server.PlatformID = 500;

@@ -1,0 +1,143 @@
+// Runs of the built probe under conditions an administrator or a remote computer can cause: a
+// console that goes away, control characters in texts, settings that point outside the data
+// directory or would empty the log.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "probe_run_fixture.h"
+#include "run_program.h"
+
+extern char** environ;
+
+namespace quenlar {
+namespace {
+
+// Starts skarvo with standard output on a pipe whose reading end is already closed, as
+// `skarvo | head -n 0` would leave it; returns the raw wait status.
+int RunWithClosedOutput() {
+  std::string path = std::string(std::getenv("QUENLAR_BIN_DIR")) + "/skarvo";
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return -1;
+  close(out[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::vector<char*> argv{path.data(), nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+using ProbeHostileInputTest = ProbeRunTest;
+
+TEST_F(ProbeHostileInputTest, AClosedConsoleDoesNotStopTheRun) {
+  WriteSettings("");
+  int status = RunWithClosedOutput();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto messages = Messages(Events());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().rfind("End scan (", 0), 0u);
+  // The run went past the statistics step.
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::file_size(data_.Path() / "ScanStats.dat", error), 140u);
+}
+
+TEST_F(ProbeHostileInputTest, ControlCharactersReachTheConsoleEscapedAndTheLogAsTheyAre) {
+  WriteSettings("IPRangesEnable=1\r\n", "[IPRanges]\r\nIPRanges0=10.0.0.1\x1b[2J\r\n");
+  auto run = RunProgram("skarvo", {}, {});
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_NE(run.output.find("EXCLUDE IP range [10.0.0.1\\x1B[2J]"), std::string::npos)
+      << run.output;
+  auto messages = Messages(Events());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "EXCLUDE IP range [10.0.0.1\x1b[2J]"),
+            messages.end());
+}
+
+TEST_F(ProbeHostileInputTest, WithoutADataDirectoryNothingIsWritten) {
+  SetMachineValue("DataDir", "");
+  TTempDir cwd;
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(cwd.Path());
+  auto run = RunProgram("skarvo", {}, {});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.output.find("Update Terminated : Setting file not found : \"/qsr.ini\""),
+            std::string::npos)
+      << run.output;
+  EXPECT_TRUE(std::filesystem::is_empty(cwd.Path()));
+  EXPECT_TRUE(std::filesystem::is_empty(data_.Path()));
+}
+
+struct DataFileCase {
+  std::string dataFile;
+  const char* why;
+};
+
+class ProbeDataFileTest : public ProbeRunTest,
+                          public ::testing::WithParamInterface<DataFileCase> {};
+
+TEST_P(ProbeDataFileTest, AStoreOutsideTheDataDirectoryIsRefused) {
+  // The data directory sits two folders down, so a path that climbs out lands in data_.
+  auto dataDir = data_.Path() / "a" / "b";
+  std::filesystem::create_directories(dataDir);
+  SetMachineValue("DataDir", dataDir.string());
+  {
+    std::ofstream out(dataDir / "qsr.ini", std::ios::binary);
+    out << "[SectMain]\r\nDataFile=" << GetParam().dataFile << "\r\n";
+  }
+  RunProgram("skarvo", {}, {});
+  TzsEventArray events;
+  ReadEventLog(1000, events, (dataDir / "Skarvo.evt").string());
+  auto refused = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Message.find("is not a file name in the data directory") != std::string::npos;
+  });
+  ASSERT_NE(refused, events.end()) << GetParam().why;
+  EXPECT_EQ(refused->Level, 3);
+  // The default store was used instead, and nothing was created outside the data directory.
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "Probe.cmp")) << GetParam().why;
+  std::vector<std::string> outside;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data_.Path())) {
+    if (entry.path().parent_path() != dataDir && entry.path() != dataDir &&
+        entry.path() != dataDir.parent_path()) {
+      outside.push_back(entry.path().string());
+    }
+  }
+  EXPECT_TRUE(outside.empty()) << outside.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProbeDataFileTest,
+                         ::testing::Values(DataFileCase{"\\..\\..\\evil.cmp", "climbs out"},
+                                           DataFileCase{"/../../evil.cmp", "climbs out"},
+                                           DataFileCase{"", "empty"},
+                                           DataFileCase{"\\sub\\Probe.cmp", "a folder part"}));
+
+TEST_F(ProbeHostileInputTest, LogSizesBelowOneMegabyteKeepOneMegabyte) {
+  TzsEventRecord filler = MakeEventRecord("old", 6, 1.0, "test", "Test.Fill", "");
+  for (const char* size : {"0", "-1"}) {
+    std::filesystem::remove(EventLog());
+    for (int i = 0; i < 74; ++i) AppendEventRecord(filler, EventLog());
+    WriteSettings(std::string("Verbose=1\r\nMaxLogSize=") + size + "\r\n");
+    RunProgram("skarvo", {}, {});
+    auto messages = Messages(Events());
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "old"), 74) << size;
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Truncating Event Log to 1 MB."),
+              messages.end())
+        << size;
+  }
+}
+
+}  // namespace
+}  // namespace quenlar
