@@ -440,23 +440,10 @@ std::string InsertSql(const char* table, const std::string& columns) {
   return std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" + values + ")";
 }
 
-std::int64_t InsertComputer(TSqlite& db, sqlite3_stmt* insert, const TMachineInfoRec_QS2& r) {
+// The computer fields both inserts bind first, from the online flag to the browser roles.
+void BindMachineFields(TBinder& bind, const TMachineInfoRec_QS2& r) {
   using quenlar::IPToStr;
-  bool under20 = false;
-  bool under10 = false;
-  for (const auto& drive : r.Drives) {
-    if (drive.SizeMB <= 0) continue;
-    const double freePerc =
-        static_cast<double>(drive.FreeMB) / static_cast<double>(drive.SizeMB) * 100;
-    if (freePerc < 10) {
-      under10 = true;
-    } else if (freePerc < 20) {
-      under20 = true;
-    }
-  }
   const quenlar::TServerRoles roles = quenlar::ServerRolesFromType(r.sv101Type);
-  const double now = quenlar::Now();
-  TBinder bind(insert);
   bind.Bool(r.IsOnline).Bool(r.IsLoggedOn).Text(r.ComputerName).Int(r.CPUAchitecture);
   bind.Text(r.SerialNumber).Text(r.Model).Text(r.Manufacturer).Int(r.ChassisType);
   bind.Int(r.PlatformID).Int(r.VersionMajor).Int(r.VersionMinor);
@@ -481,6 +468,24 @@ std::int64_t InsertComputer(TSqlite& db, sqlite3_stmt* insert, const TMachineInf
   bind.Bool(roles.IsTerminalServer).Bool(roles.IsMSCSSevrer).Bool(roles.IsLocalBrowser);
   bind.Bool(roles.IsDomainMasterBrowser).Bool(roles.IsMasterBrowser);
   bind.Bool(roles.IsBackupBrowser).Bool(roles.IsPotentialBrowser);
+}
+
+std::int64_t InsertComputer(TSqlite& db, sqlite3_stmt* insert, const TMachineInfoRec_QS2& r) {
+  bool under20 = false;
+  bool under10 = false;
+  for (const auto& drive : r.Drives) {
+    if (drive.SizeMB <= 0) continue;
+    const double freePerc =
+        static_cast<double>(drive.FreeMB) / static_cast<double>(drive.SizeMB) * 100;
+    if (freePerc < 10) {
+      under10 = true;
+    } else if (freePerc < 20) {
+      under20 = true;
+    }
+  }
+  const double now = quenlar::Now();
+  TBinder bind(insert);
+  BindMachineFields(bind, r);
   bind.Bool(under20).Bool(under10).Int(r.MemTotalPhysicalMB);
   bind.Real(now).Null().Real(now).Real(now).Real(now).Real(now).Real(r.LastBootTime).Real(now);
   bind.Bool(r.CluIsCluster).Bool(r.CluIsVirtual).Text(r.CluClusterName);
@@ -584,34 +589,9 @@ void NowFunction(sqlite3_context* context, int, sqlite3_value**) {
 
 // The store's scan insert, bound in its parameters' order.
 void BindScanInsert(sqlite3_stmt* insert, const TMachineInfoRec_QS2& r) {
-  using quenlar::IPToStr;
-  const quenlar::TServerRoles roles = quenlar::ServerRolesFromType(r.sv101Type);
   const double now = quenlar::Now();
   TBinder bind(insert);
-  bind.Bool(r.IsOnline).Bool(r.IsLoggedOn).Text(r.ComputerName).Int(r.CPUAchitecture);
-  bind.Text(r.SerialNumber).Text(r.Model).Text(r.Manufacturer).Int(r.ChassisType);
-  bind.Int(r.PlatformID).Int(r.VersionMajor).Int(r.VersionMinor);
-  bind.Int(static_cast<std::int32_t>(r.sv101Type)).Text(r.Comment).Int(r.TzsType);
-  if (r.IsLoggedOn) {
-    bind.Text(r.UserName).Text(r.LogonDomain);
-  } else {
-    bind.Null().Null();
-  }
-  bind.Text(r.OSProductName).Text(r.OSCurrentVersion).Text(r.OSCurrentType);
-  bind.Text(r.OSCurrentBuildNumber).Text(r.OSSystemRoot).Text(r.OSProductID);
-  bind.Text(r.OSRegisteredOwner).Text(r.OSRegisteredOrganization).Text(r.OSServicePackVersion);
-  bind.Real(r.OSInstallDate).Int(static_cast<std::int32_t>(r.NetworkInfoIP)).Int(r.NetworkInfoMAC);
-  bind.Int(static_cast<std::int32_t>(r.NetworkInfoGateway));
-  bind.Int(static_cast<std::int32_t>(r.NetworkSubnetMask));
-  bind.Text(IPToStr(r.NetworkInfoIP)).Text(quenlar::MACToStr(r.NetworkInfoMAC));
-  bind.Text(IPToStr(r.NetworkInfoGateway)).Text(IPToStr(r.NetworkSubnetMask));
-  bind.Text(quenlar::NetworkStr(r.NetworkInfoIP, r.NetworkSubnetMask));
-  bind.Bool(roles.IsServerOS).Bool(r.IsDNSServer).Bool(r.IsDHCPServer).Bool(r.IsWinsServer);
-  bind.Bool(roles.IsDC).Bool(roles.IsPDC).Bool(roles.IsBDC).Bool(roles.IsSQL);
-  bind.Bool(roles.IsTimeServer).Bool(roles.IsPrintServer).Bool(roles.IsDialinServer);
-  bind.Bool(roles.IsTerminalServer).Bool(roles.IsMSCSSevrer).Bool(roles.IsLocalBrowser);
-  bind.Bool(roles.IsDomainMasterBrowser).Bool(roles.IsMasterBrowser);
-  bind.Bool(roles.IsBackupBrowser).Bool(roles.IsPotentialBrowser);
+  BindMachineFields(bind, r);
   bind.Int(r.MemTotalPhysicalMB).Real(now).Real(now).Real(now).Real(r.LastBootTime);
   bind.Bool(r.CluIsCluster).Bool(r.CluIsVirtual).Text(r.CluClusterName);
   bind.Int(static_cast<std::int64_t>(r.CluNodeNames.size()));
