@@ -2,10 +2,11 @@
 // pool of 3,000 titles, the way the probe stores it (ComputerUpdateHWUserInfo with the online
 // flag, then ComputerUpdateInstalls), then the four due lists and a save. Run for N and 2N in
 // fresh stores: the ratio of the two runs shows whether the work grows in proportion to the
-// data (goal: at most 2.3); each size runs three times and the best times count. The save is
-// compared with the plainest durable write of the same bytes to the same folder (write, fsync;
-// goal: at most 1.5 times as long), and without fsync for information. Peak memory is the process's
-// VmHWM.
+// data (goal: at most 2.3); each size runs three times and the best times count. The save (backups,
+// journal, three files, journal removed) is compared with the plainest durable write of the same
+// bytes to the same folder (write, fsync; goal: at most 1.5 times as long), and without fsync for
+// information. Loading the saved store again, as the probe and (read-only) the console do, is
+// timed too: it checks every header and record. Peak memory is the process's VmHWM.
 //
 // Usage: native_store_bench [computers] [folder]
 //   (defaults: 10000, a new folder under $TMPDIR or /tmp)
@@ -86,7 +87,7 @@ TMachineInfoRec_QS2 Machine(int index) {
 }
 
 struct TRunResult {
-  double store = 0, due = 0, save = 0;
+  double store = 0, due = 0, save = 0, load = 0, readOnlyLoad = 0;
   std::uintmax_t bytes = 0;
 };
 
@@ -164,11 +165,23 @@ TRunResult Run(int computers, const std::filesystem::path& folder,
   for (const char* name : {"Probe.cmp", "Probe.ttl", "Probe.ist"}) {
     result.bytes += std::filesystem::file_size(folder / name);
   }
+  {
+    TSoftwareDataBase loaded;
+    start = Clock::now();
+    if (!loaded.Load((folder / "Probe.cmp").string(), error)) Die(error);
+    result.load = Seconds(start);
+  }
+  {
+    TSoftwareDataBase reader;
+    start = Clock::now();
+    if (!reader.LoadReadOnly((folder / "Probe.cmp").string(), error)) Die(error);
+    result.readOnlyLoad = Seconds(start);
+  }
   const quenlar::TNativeStatistics statistics = store.GetStatistics();
   std::printf(
-      "%6d computers: store %.3f s, due lists %.4f s (%zu entries), save %.3f s, "
-      "%lld titles, %lld installations, %.1f MB\n",
-      computers, result.store, result.due, due, result.save,
+      "%6d computers: store %.3f s, due lists %.4f s (%zu entries), save %.3f s, load %.3f s, "
+      "read-only load %.3f s, %lld titles, %lld installations, %.1f MB\n",
+      computers, result.store, result.due, due, result.save, result.load, result.readOnlyLoad,
       static_cast<long long>(statistics.Titles), static_cast<long long>(statistics.Installs),
       static_cast<double>(result.bytes) / 1e6);
   return result;

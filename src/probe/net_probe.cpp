@@ -224,6 +224,11 @@ bool TNetProbe::LoadNativeDatabase() {
   LogMsg("Loading Database : " + nativePath_, log_level::kDebug, kUpdateData, "");
   try {
     NativeDB = std::make_unique<TSoftwareDataBase>();
+    // Damaged records and repairs found while loading are reported whichever stores are in use.
+    NativeDB->OnLog = [this](const std::string& msg, int level, const std::string& procName,
+                             const std::string& computerName) {
+      LogMsg(msg, level, procName, computerName);
+    };
     std::string error;
     bool loaded;
     {

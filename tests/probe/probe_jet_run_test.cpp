@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "collect/machine_info.h"
 #include "config/reg_settings.h"
 #include "file_bytes.h"
 #include "platform/registry/registry.h"
@@ -13,6 +14,7 @@
 #include "storage/event_log.h"
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_query.h"
+#include "storage/native/software_database.h"
 #include "temp_dir.h"
 
 namespace quenlar {
@@ -207,6 +209,43 @@ TEST_F(ProbeJetRunTest, ADamagedDatabaseIsNotCompactedAndReportedAsAnError) {
   EXPECT_NE(failed->Message.find("integrity check"), std::string::npos) << failed->Message;
   EXPECT_EQ(Find(events, "Database Compacted : "), nullptr);
   EXPECT_EQ(test::FileBytes(JetPath()), damaged);
+}
+
+}  // namespace
+}  // namespace quenlar
+
+namespace quenlar {
+namespace {
+
+TEST_F(ProbeJetRunTest, DamagedNativeRecordsAreReportedWhenTheDatabaseIsInUse) {
+  {
+    TSoftwareDataBase store;
+    std::string error;
+    ASSERT_TRUE(store.Load(data_.Path().string() + "/Probe.cmp", error)) << error;
+    for (const char* name : {"FIRST-PC", "SECOND-PC"}) {
+      TMachineInfoRec_QS2 record;
+      record.ComputerName = name;
+      record.PlatformID = 500;
+      ASSERT_TRUE(store.ComputerUpdateHWUserInfo(record, true, error)) << error;
+    }
+    ASSERT_TRUE(store.Save(error)) << error;
+  }
+  {
+    // The second computer record's name length byte claims more than its field holds.
+    std::fstream file(data_.Path() / "Probe.cmp", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(230 + 765 + 88);
+    file.put(static_cast<char>(200));
+  }
+  auto events = Run();
+  EXPECT_NE(Find(events, "Database Version (Jet) : "), nullptr);  // the database is in use
+  const auto* damaged = Find(events, "Damaged computer record at position 765");
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_EQ(damaged->Level, 4);
+  std::size_t reports = 0;
+  for (const auto& e : events) {
+    if (e.Message.rfind("Damaged computer record", 0) == 0) ++reports;
+  }
+  EXPECT_EQ(reports, 1u);
 }
 
 }  // namespace

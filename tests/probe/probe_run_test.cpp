@@ -10,11 +10,11 @@
 #include "platform/mutex/named_mutex.h"
 #include "platform/registry/registry.h"
 #include "probe/probe_switches.h"
+#include "probe_run_fixture.h"
 #include "run_program.h"
 #include "scoped_env.h"
 #include "storage/event_log.h"
 #include "storage/native/software_database.h"
-#include "probe_run_fixture.h"
 #include "temp_dir.h"
 #include "util/byte_order.h"
 

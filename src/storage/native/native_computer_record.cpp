@@ -38,26 +38,13 @@ std::string_view RawText(const std::uint8_t* field, std::size_t maxChars) {
   return {reinterpret_cast<const char*>(field + 1), length};
 }
 
-// Text of a field whose length byte must lie within the field.
-std::string_view CheckedRaw(const std::uint8_t* record, std::size_t offset, std::size_t maxChars,
-                            long position, const char* field) {
-  if (record[offset] > maxChars) {
-    throw ENativeStoreError("Damaged computer record at position " + std::to_string(position) +
-                            ": the text length " + std::to_string(record[offset]) + " of field " +
-                            field + " exceeds its " + std::to_string(maxChars) + " characters");
-  }
-  return RawText(record + offset, maxChars);
-}
-
-std::string CheckedText(const std::uint8_t* record, std::size_t offset, std::size_t maxChars,
-                        long position, const char* field) {
-  return Cp1252ToUtf8(CheckedRaw(record, offset, maxChars, position, field));
+std::string Text(const std::uint8_t* record, std::size_t offset, std::size_t maxChars) {
+  return Cp1252ToUtf8(RawText(record + offset, maxChars));
 }
 
 // The Windows product dropped texts holding characters outside 7-bit ASCII in these fields.
-std::string AsciiOnlyText(const std::uint8_t* record, std::size_t offset, std::size_t maxChars,
-                          long position, const char* field) {
-  std::string_view raw = CheckedRaw(record, offset, maxChars, position, field);
+std::string AsciiOnlyText(const std::uint8_t* record, std::size_t offset, std::size_t maxChars) {
+  std::string_view raw = RawText(record + offset, maxChars);
   if (std::any_of(raw.begin(), raw.end(),
                   [](char c) { return static_cast<unsigned char>(c) > 127; })) {
     return {};
@@ -65,10 +52,46 @@ std::string AsciiOnlyText(const std::uint8_t* record, std::size_t offset, std::s
   return std::string(raw);
 }
 
-[[noreturn]] void RaiseCount(long position, const char* field, std::int32_t value) {
-  throw ENativeStoreError("Damaged computer record at position " + std::to_string(position) +
-                          ": field " + field + " holds the impossible count " +
-                          std::to_string(value));
+struct TTextField {
+  std::size_t offset;
+  std::size_t maxChars;
+  const char* name;
+};
+
+// Every text a record is read back with, in the order they are read.
+constexpr TTextField kTextFields[] = {
+    {kUserNameOffset, kUserNameChars, "UserName"},
+    {kLogonDomainOffset, kShortTextChars, "LogonDomain"},
+    {kLogonReservedOffset, kShortTextChars, "LogonReserved"},
+    {kLoggedOnOffset, kShortTextChars, "LoggedOn"},
+    {kNameOffset, kShortTextChars, "ComputerName"},
+    {kCommentOffset, kCommentChars, "Comment"},
+    {kModelOffset, kModelChars, "Model"},
+    {kClusterNameOffset, kShortTextChars, "ClusterName"},
+    {kServicePackOffset, kServicePackChars, "ServicePack"},
+    {kIPTextOffset, kShortTextChars, "IPAddressText"},
+    {kSerialOffset, kSerialChars, "SerialNumber"},
+    {kManufacturerOffset, kManufacturerChars, "Manufacturer"},
+    {kCPUIdOffset, kCPUIdChars, "CPUId"},
+    {kCPUVendorOffset, kCPUVendorChars, "CPUVendor"},
+    {kCPUNameOffset, kCPUNameChars, "CPUName"},
+};
+
+std::string LengthDamage(const std::uint8_t* record, std::size_t offset, std::size_t maxChars,
+                         const char* field) {
+  if (record[offset] <= maxChars) return {};
+  return "the text length " + std::to_string(record[offset]) + " of field " + field +
+         " exceeds its " + std::to_string(maxChars) + " characters";
+}
+
+std::string CountDamage(const char* field, std::int32_t value) {
+  return std::string("field ") + field + " holds the impossible count " + std::to_string(value);
+}
+
+bool CheckValueMatches(const std::uint8_t* record) {
+  return GetLE<std::uint32_t>(record + kCheckValueOffset) ==
+         CheckValue(GetLE<std::uint32_t>(record + kSubnetMaskOffset),
+                    GetLE<std::uint32_t>(record + kRoleBitsOffset));
 }
 
 std::uint8_t ArchitectureFromIdentifier(std::string_view identifier) {
@@ -81,6 +104,30 @@ std::uint8_t ArchitectureFromIdentifier(std::string_view identifier) {
 }
 
 }  // namespace
+
+std::string ComputerRecordDamage(const std::uint8_t* record) {
+  const bool checked = CheckValueMatches(record);
+  for (const TTextField& field : kTextFields) {
+    // A cluster name is only read while the check value holds.
+    if (field.offset == kClusterNameOffset && !checked) continue;
+    std::string damage = LengthDamage(record, field.offset, field.maxChars, field.name);
+    if (!damage.empty()) return damage;
+  }
+  const std::int32_t cpuCount = GetLE<std::int32_t>(record + kCPUCountOffset);
+  if (cpuCount < 0 || cpuCount > kMaxProcessors) return CountDamage("CPUCount", cpuCount);
+  const std::int32_t driveCount = GetLE<std::int32_t>(record + kDriveCountOffset);
+  if (driveCount < 0) return CountDamage("DriveCount", driveCount);
+  // A count above ten reads no drives, so their letters do not matter.
+  if (driveCount <= static_cast<std::int32_t>(kMaxDrives)) {
+    for (std::int32_t i = 0; i < driveCount; ++i) {
+      std::string damage = LengthDamage(
+          record, kDrivesOffset + static_cast<std::size_t>(i) * kDriveSize + kDriveLetterOffset,
+          kDriveLetterChars, "DriveLetter");
+      if (!damage.empty()) return damage;
+    }
+  }
+  return {};
+}
 
 std::uint16_t DayNumber(TDateTime value) {
   return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::trunc(value - kDayNumberBase)));
@@ -186,29 +233,32 @@ void EncodeHardware(const TMachineInfoRec_QS2& info, std::uint8_t* record) {
 }
 
 void DecodeComputerRecord(const std::uint8_t* record, long position, TMachineInfoRec_QS2& info) {
+  const std::string damage = ComputerRecordDamage(record);
+  if (!damage.empty()) {
+    throw ENativeStoreError("Damaged computer record at position " + std::to_string(position) +
+                            ": " + damage);
+  }
   info = TMachineInfoRec_QS2{};
   std::uint32_t mask = GetLE<std::uint32_t>(record + kSubnetMaskOffset);
   std::uint32_t roles = GetLE<std::uint32_t>(record + kRoleBitsOffset);
   std::uint32_t check = GetLE<std::uint32_t>(record + kCheckValueOffset);
-  const bool checked = check == CheckValue(mask, roles);
+  const bool checked = CheckValueMatches(record);
   if (!checked) {
     mask = 0;
     roles = 0;
     check = kCheckResetValue;
   }
 
-  info.UserName = CheckedText(record, kUserNameOffset, kUserNameChars, position, "UserName");
-  info.LogonDomain =
-      CheckedText(record, kLogonDomainOffset, kShortTextChars, position, "LogonDomain");
-  info.LogonReserved =
-      CheckedText(record, kLogonReservedOffset, kShortTextChars, position, "LogonReserved");
-  info.LogonServer = CheckedText(record, kLoggedOnOffset, kShortTextChars, position, "LoggedOn");
+  info.UserName = Text(record, kUserNameOffset, kUserNameChars);
+  info.LogonDomain = Text(record, kLogonDomainOffset, kShortTextChars);
+  info.LogonReserved = Text(record, kLogonReservedOffset, kShortTextChars);
+  info.LogonServer = Text(record, kLoggedOnOffset, kShortTextChars);
   info.PlatformID = GetLE<std::int32_t>(record + kPlatformOffset);
-  info.ComputerName = CheckedText(record, kNameOffset, kShortTextChars, position, "ComputerName");
+  info.ComputerName = Text(record, kNameOffset, kShortTextChars);
   info.VersionMajor = GetLE<std::int32_t>(record + kMajorOffset);
   info.VersionMinor = GetLE<std::int32_t>(record + kMinorOffset);
   info.sv101Type = GetLE<std::uint32_t>(record + kServerTypeOffset);
-  info.Comment = CheckedText(record, kCommentOffset, kCommentChars, position, "Comment");
+  info.Comment = Text(record, kCommentOffset, kCommentChars);
 
   info.NetworkInfoIP = GetLE<std::uint32_t>(record + kIPAddressOffset);
   info.NetworkSubnetMask = mask;
@@ -217,37 +267,26 @@ void DecodeComputerRecord(const std::uint8_t* record, long position, TMachineInf
   info.IsDNSServer = (roles & kRoleDns) != 0;
   info.IsDHCPServer = (roles & kRoleDhcp) != 0;
   info.CluIsCluster = (roles & kRoleClusterMember) != 0;
-  const std::string model = AsciiOnlyText(record, kModelOffset, kModelChars, position, "Model");
+  const std::string model = AsciiOnlyText(record, kModelOffset, kModelChars);
   info.CluIsVirtual = (roles & kRoleVirtual) != 0 || IsVirtualModel(model);
-  if (checked) {
-    info.CluClusterName =
-        CheckedText(record, kClusterNameOffset, kShortTextChars, position, "ClusterName");
-  }
+  if (checked) info.CluClusterName = Text(record, kClusterNameOffset, kShortTextChars);
   std::uint64_t mac = 0;
   for (int i = 0; i < 6; ++i) mac = (mac << 8) | record[kMACOffset + i];
   info.NetworkInfoMAC = static_cast<std::int64_t>(mac);
 
-  info.OSServicePackVersion =
-      AsciiOnlyText(record, kServicePackOffset, kServicePackChars, position, "ServicePack");
-  info.IPAddressText =
-      AsciiOnlyText(record, kIPTextOffset, kShortTextChars, position, "IPAddressText");
-  info.SerialNumber =
-      Trim(AsciiOnlyText(record, kSerialOffset, kSerialChars, position, "SerialNumber"));
+  info.OSServicePackVersion = AsciiOnlyText(record, kServicePackOffset, kServicePackChars);
+  info.IPAddressText = AsciiOnlyText(record, kIPTextOffset, kShortTextChars);
+  info.SerialNumber = Trim(AsciiOnlyText(record, kSerialOffset, kSerialChars));
   info.Model = Trim(model);
-  info.Manufacturer = Trim(
-      AsciiOnlyText(record, kManufacturerOffset, kManufacturerChars, position, "Manufacturer"));
+  info.Manufacturer = Trim(AsciiOnlyText(record, kManufacturerOffset, kManufacturerChars));
   OSNameFromVersion(info.PlatformID, info.VersionMajor, info.VersionMinor, info.sv101Type,
                     info.OSProductName);
 
-  const std::string identifier = CheckedText(record, kCPUIdOffset, kCPUIdChars, position, "CPUId");
-  const std::string vendor =
-      CheckedText(record, kCPUVendorOffset, kCPUVendorChars, position, "CPUVendor");
-  const std::string cpuName =
-      CheckedText(record, kCPUNameOffset, kCPUNameChars, position, "CPUName");
+  const std::string identifier = Text(record, kCPUIdOffset, kCPUIdChars);
+  const std::string vendor = Text(record, kCPUVendorOffset, kCPUVendorChars);
+  const std::string cpuName = Text(record, kCPUNameOffset, kCPUNameChars);
   info.CPUAchitecture = ArchitectureFromIdentifier(identifier);
-  const std::int32_t cpuCount = GetLE<std::int32_t>(record + kCPUCountOffset);
-  if (cpuCount < 0 || cpuCount > kMaxProcessors) RaiseCount(position, "CPUCount", cpuCount);
-  info.CPUs.resize(static_cast<std::size_t>(cpuCount));
+  info.CPUs.resize(static_cast<std::size_t>(GetLE<std::int32_t>(record + kCPUCountOffset)));
   for (TCPUInfoRec_QS2& cpu : info.CPUs) {
     cpu.MHz = GetLE<std::int32_t>(record + kCPUClockOffset);
     cpu.IDString = identifier;
@@ -261,7 +300,6 @@ void DecodeComputerRecord(const std::uint8_t* record, long position, TMachineInf
       memory > kMemoryBytesThreshold ? BytesToMB(memory) : static_cast<std::int64_t>(memory));
 
   const std::int32_t driveCount = GetLE<std::int32_t>(record + kDriveCountOffset);
-  if (driveCount < 0) RaiseCount(position, "DriveCount", driveCount);
   if (driveCount <= static_cast<std::int32_t>(kMaxDrives)) {
     info.Drives.resize(static_cast<std::size_t>(driveCount));
     for (std::size_t i = 0; i < info.Drives.size(); ++i) {
@@ -272,9 +310,7 @@ void DecodeComputerRecord(const std::uint8_t* record, long position, TMachineInf
       drive.FreePerc = (drive.FreeMB == 0 || drive.SizeMB == 0)
                            ? 0
                            : static_cast<std::int32_t>(drive.FreeMB * 100 / drive.SizeMB);
-      const std::size_t letterOffset = kDrivesOffset + i * kDriveSize + kDriveLetterOffset;
-      drive.DriveLetter =
-          CheckedText(record, letterOffset, kDriveLetterChars, position, "DriveLetter");
+      drive.DriveLetter = Cp1252ToUtf8(RawText(entry + kDriveLetterOffset, kDriveLetterChars));
       drive.IsRemovable = false;
     }
   }

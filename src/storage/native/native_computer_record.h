@@ -46,9 +46,12 @@ void ApplyUserBlock(std::uint8_t* record, const TUserBlock& block);
 // Offsets 84..726: system, network, hardware, processor, memory and drive fields.
 void EncodeHardware(const TMachineInfoRec_QS2& info, std::uint8_t* record);
 
+// Empty for a record that can be read back; otherwise what is wrong with it, naming the field: a
+// text length byte beyond its field or a negative (or absurd) drive or processor count.
+std::string ComputerRecordDamage(const std::uint8_t* record);
+
 // Reads a record back as the machine-information record the Windows product produced. Raises
-// ENativeStoreError naming `position` and the field for a text length byte beyond its field or
-// a negative (or absurd) drive or processor count.
+// ENativeStoreError naming `position` and the field for a damaged record (above).
 void DecodeComputerRecord(const std::uint8_t* record, long position, TMachineInfoRec_QS2& info);
 
 // Converts a 760-byte record of the previous generation into a current one created `today`.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage/native/native_store_format.h"
 #include "util/date_time.h"
@@ -21,6 +22,16 @@ TDateTime HeaderCreated(const THeaderBytes& header);
 TDateTime HeaderLastSaved(const THeaderBytes& header);
 TDateTime HeaderImported(const THeaderBytes& header);
 std::int32_t HeaderImportFlag(const THeaderBytes& header);
+
+// Splits a whole data file into its header and its data part of whole `recordSize`-byte
+// records; false with the reason when the file is too short or ends in part of a record.
+bool SplitDataFile(std::vector<std::uint8_t>& bytes, std::size_t recordSize, THeaderBytes& header,
+                   std::vector<std::uint8_t>& data, std::string& reason);
+
+// Empty when every value the store relies on can be right; otherwise what is wrong, e.g. "its
+// header holds the impossible last-save date-time nan (offset 210)". Kind, version and the
+// reserved bytes are not judged: the Windows product never examined them either.
+std::string HeaderProblem(const THeaderBytes& header);
 
 void SetHeaderIdentity(THeaderBytes& header, std::int32_t kind, std::int32_t version,
                        std::string_view tag);

@@ -17,6 +17,13 @@ std::string TitleText(const std::uint8_t* record) {
   return GetShortString(record + kTitleTextOffset, kTitleChars);
 }
 
+std::string TitleRecordDamage(const std::uint8_t* record) {
+  const std::uint8_t length = record[kTitleTextOffset];
+  if (length <= kTitleChars) return {};
+  return "the text length " + std::to_string(length) + " of its title exceeds its " +
+         std::to_string(kTitleChars) + " characters";
+}
+
 void InitInstallRecord(std::uint8_t* record, std::uint32_t computerPosition,
                        std::uint32_t titlePosition, std::uint16_t today) {
   std::memset(record, 0, kInstallSize);

@@ -12,6 +12,8 @@ namespace quenlar::native {
 // A new title record: not deleted, the title trimmed and cut to 128 characters, created `today`.
 void InitTitleRecord(std::uint8_t* record, std::string_view title, std::uint16_t today);
 std::string TitleText(const std::uint8_t* record);  // UTF-8
+// Empty for a sound title record; otherwise what is wrong with it.
+std::string TitleRecordDamage(const std::uint8_t* record);
 
 // A new installation record: not deleted, created `today`, linking the two records.
 void InitInstallRecord(std::uint8_t* record, std::uint32_t computerPosition,

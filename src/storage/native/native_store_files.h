@@ -1,8 +1,8 @@
 #pragma once
 // The file operations of the native store, behind one narrow interface so that tests can make
-// any single operation fail. Paths are in system form ("/srv/data\Probe.cmp"); every method
-// reports failure through its result and the system's error text, never by raising. The store
-// calls an instance from one thread at a time.
+// any single operation fail. Paths are local paths ("/srv/quenlar/Probe.cmp"; a backslash counts
+// as a separator). Every method reports failure through its result and the system's error
+// text, never by raising. The store calls an instance from one thread at a time.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,7 +32,7 @@ class TNativeStoreFiles {
                               std::string& error) = 0;
   // Sets `exists`; false (with `error`) when the system cannot tell.
   virtual bool Exists(const std::string& path, bool& exists, std::string& error) = 0;
-  // Removes the file; a missing file counts as removed.
+  // Removes the file durably (the folder is flushed); a missing file counts as removed.
   virtual bool Remove(const std::string& path, std::string& error) = 0;
 };
 

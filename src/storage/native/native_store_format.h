@@ -138,10 +138,4 @@ inline constexpr std::size_t kInstallTitleOffset = 9;  // uint32, byte offset in
 // Day numbers count from 1 January 2000, date-time 36526.
 inline constexpr double kDayNumberBase = 36526.0;
 
-// A set of files is one save when its three last-save stamps lie within this many seconds.
-inline constexpr double kSameSaveSeconds = 2.0;
-// Consecutive saves get stamps at least this far apart so that a torn set is always told
-// apart from a complete one.
-inline constexpr double kSaveStampSpacingSeconds = 3.0;
-
 }  // namespace quenlar::native

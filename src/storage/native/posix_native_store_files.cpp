@@ -235,7 +235,11 @@ class TPosixNativeStoreFiles final : public TNativeStoreFiles {
   bool Remove(const std::string& path, std::string& error) override {
     try {
       const std::filesystem::path file = ToLocalPath(path);
-      if (::unlink(file.c_str()) != 0 && errno != ENOENT) return Fail(error, errno);
+      if (::unlink(file.c_str()) != 0) {
+        if (errno != ENOENT) return Fail(error, errno);
+        return true;
+      }
+      SyncFolder(file);
       return true;
     } catch (const std::exception& e) {
       error = e.what();

@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "collect/machine_info.h"
+#include "logging/log_event.h"
 #include "storage/native/native_computer_record.h"
 #include "storage/native/native_header.h"
+#include "storage/native/native_journal.h"
 #include "storage/native/native_store_files.h"
 #include "util/date_time.h"
 #include "util/string_list.h"
@@ -37,17 +40,25 @@ class TSoftwareDataBase {
 
   TSoftwareDataBase();  // real files
   explicit TSoftwareDataBase(std::shared_ptr<TNativeStoreFiles> files);
-  // Writes the log lines to the ".log" file once more; never throws.
+  // Writes the log lines to the ".log" file once more (not after LoadReadOnly); never throws.
   ~TSoftwareDataBase();
   TSoftwareDataBase(const TSoftwareDataBase&) = delete;
   TSoftwareDataBase& operator=(const TSoftwareDataBase&) = delete;
 
-  // Opens the store named by `path` (the ".cmp" file; the other names follow by extension).
-  // A missing set is restored from its "~" backups or created (importing a ".DAT" of the
-  // previous generation); a set left torn by an interrupted save is restored from "~".
+  // Opens the store named by `path` (the ".cmp" file; the other names follow by extension) for
+  // the one program that changes it. A save that was interrupted (its journal is there) is
+  // undone from the "~" backups; a set whose header holds an impossible value, or of which some
+  // files are missing, is replaced by the backups when they are a complete good set, and
+  // otherwise the load fails and nothing is written. Only a store none of whose three files
+  // exists is created (importing a ".DAT" of the previous generation). Never raises.
   bool Load(const std::string& path, std::string& error);
-  // Backs the files up to "~", then replaces them. Raises ENativeStoreError only when the data
-  // was saved but the ".log" file could not be written.
+  // Opens the store for reading only, as the console does while the probe may be saving it: it
+  // writes nothing, now or later (not even the ".log" file), and reads the "~" backups where
+  // Load would restore them. Save, Backup and Restore then fail. Never raises.
+  bool LoadReadOnly(const std::string& path, std::string& error);
+  // Backs the files up to "~", marks the save with its journal, replaces the three files and
+  // removes the journal. Raises ENativeStoreError only when the data was saved but the ".log"
+  // file could not be written.
   bool Save(std::string& error);
   bool Backup(const std::string& extension, std::string& error);
   bool Restore(const std::string& extension, std::string& error);
@@ -98,12 +109,19 @@ class TSoftwareDataBase {
   // and the field when the record is damaged.
   void RecordToMachineInfo(long position, TMachineInfoRec_QS2& record) const;
 
+  // Optional. A load reports here, at level 4 (warning) with the procedure
+  // "TSoftwareDataBase.Load", each damaged record it finds (once, with its position; the
+  // computer's name where it can be read) and each repair it makes; everything reported is also
+  // in LogLines().
+  TLogEvent OnLog;
+
   const std::vector<std::string>& LogLines() const { return log_; }
-  // The file names of the open store, in system form.
+  // The file names of the open store, built from the path given to the load.
   const std::string& ComputersFileName() const { return fileNames_[kComputers]; }
   const std::string& TitlesFileName() const { return fileNames_[kTitles]; }
   const std::string& InstallsFileName() const { return fileNames_[kInstalls]; }
   const std::string& LogFileName() const { return logFileName_; }
+  const std::string& JournalFileName() const { return journalFileName_; }
 
  private:
   enum TTableId { kComputers = 0, kTitles = 1, kInstalls = 2 };
@@ -115,16 +133,50 @@ class TSoftwareDataBase {
   enum class TImportResult { Imported, Missing, Failed };
   enum class TDueField { Online, Hardware, User, Software };
 
-  // Persistence (software_database.cpp).
+  using TPresence = std::array<bool, 3>;
+  // Failed: the system could not read a file; Damaged: a file is too short or ends in part of a
+  // record; ImpossibleHeader: a header value cannot be right.
+  enum class TReadResult { Read, Failed, Damaged, ImpossibleHeader };
+  struct TJournalState {
+    bool present = false;
+    std::string text;
+    std::optional<native::TSaveEntries> entries;  // a save's journal that could be read
+  };
+
+  // Files, log, save, backup, restore (software_database.cpp).
   void SetFileNames(const std::string& path);
   void Log(const std::string& message);
+  // Logs and hands the message to OnLog at level 4.
+  void Notice(const std::string& message, const std::string& computer = "");
   void WriteLogFile();
+  bool Presence(const std::string& extension, TPresence& presence, std::string& error);
   bool AllPresent(const std::string& extension, bool& present, std::string& error);
-  bool ReadSet(const std::string& extension, TTables& tables, std::string& error);
-  bool CreateStore(const std::string& path, std::string& error);
-  TImportResult ImportPrevious(const std::string& datPath, std::string& error);
+  bool RefuseReadOnly(const std::string& prefix, std::string& error);
+  bool WriteSet(const std::string& extension, const std::array<native::THeaderBytes, 3>& headers,
+                std::string& error);
+  bool WriteJournal(const std::string& text, std::string& error);
+  bool RemoveJournal(std::string& error);
+  TDateTime NewSaveStamp() const;
+
+  // Load (software_database_load.cpp).
+  bool LoadAs(const std::string& path, bool readOnly, std::string& error);
+  bool LoadForWriting(TTables& tables, std::string& error);
+  bool LoadForReading(TTables& tables, std::string& error);
+  bool ReadOnlyAttempt(const TJournalState& journal, TTables& tables, std::string& error);
+  bool ReadJournal(TJournalState& journal, std::string& error);
+  TReadResult ReadSet(const std::string& extension, TTables& tables, std::string& error);
+  bool CheckSaveCompleted(const TJournalState& journal, const TPresence& main, TTables& tables,
+                          bool& completed, std::string& error);
+  bool ReadBackups(const std::string& why, TTables& tables, std::string& error);
+  bool ReadBackupsInstead(const std::string& why, TTables& tables, std::string& error);
+  bool RestoreFromBackups(const std::string& why, TTables& tables, std::string& error);
+  void ReportDamagedRecords();
   void TakeTables(TTables&& tables);
   void RebuildIndexes();
+
+  // Creation (software_database_create.cpp).
+  bool CreateStore(const std::string& path, std::string& error);
+  TImportResult ImportPrevious(const std::string& datPath, std::string& error);
 
   // Records (software_database_computers.cpp).
   bool ValidComputer(long position) const;
@@ -144,9 +196,15 @@ class TSoftwareDataBase {
   std::string logFileName_;
   std::vector<std::string> log_;
   std::mutex addLock_;
-  // Set when a save replaced some of the files but not all: the files on disk are then no
-  // complete set, and must not be copied over the backups.
-  bool mainSetTorn_ = false;
+  std::string datFileName_;
+  std::string journalFileName_;
+  bool readOnly_ = false;
+  // Only a loaded store may be saved: saving the empty tables of a failed load would bury the
+  // files it could not read.
+  bool loaded_ = false;
+  // Set when the files on disk may not be one complete set (a restore that failed part way):
+  // the backups hold the set in memory, and the next save must not copy the files over them.
+  bool backupsHoldTheSet_ = false;
 
   std::unordered_map<std::string, long> computerIndex_;  // name key -> first record
   std::unordered_map<std::string, long> titleIndex_;     // title key -> first record

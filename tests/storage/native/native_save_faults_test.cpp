@@ -1,5 +1,6 @@
-// Whatever file operation of a save fails, or wherever the program stops, a later load finds
-// either the set before the save or the set it was writing.
+// Whatever file operation of a save, of the load that repairs after it, or of the creation of a
+// store fails, or wherever the program stops, a later load finds a complete set: the one
+// before or the one that was being written, and no journal is left behind.
 #include <gtest/gtest.h>
 
 #include "native_test_util.h"
@@ -10,53 +11,29 @@ namespace {
 
 const TDateTime kNow = EncodeDateTime(2024, 3, 15, 10, 30, 0, 0);
 
-std::string Snapshot(TSoftwareDataBase& store) {
-  TStringList computers;
-  TStringList installs;
-  store.ComputersGetAll(computers);
-  store.InstallsGetList(installs, false);
-  return computers.Text() + "|" + installs.Text();
-}
-
-void Fill(TSoftwareDataBase& store, const std::string& name, const TStringList& titles) {
-  std::string error;
-  ASSERT_TRUE(store.ComputerUpdateHWUserInfo(FullMachine(name), true, error)) << error;
-  ASSERT_TRUE(store.ComputerUpdateInstalls(name, titles, error)) << error;
-}
-
 struct TOutcome {
   bool saved = false;
   bool faultHit = false;
-  std::string loaded;
+  std::string oldSet, newSet;
+  std::map<std::string, TBytes> state;  // the folder as the save left it
 };
 
-// Builds the old set (saved twice, so that backups exist), changes it, saves through files that
-// fail at operation `failAt`, and loads the result with healthy files.
-TOutcome RunSave(long failAt, bool crash, std::string& oldSet, std::string& newSet) {
-  TFrozenClock clock(kNow);
-  TStoreFolder folder;
-  TStringList titles;
-  titles.Add("Office");
-  titles.Add("Zip");
-  {
-    TSoftwareDataBase store;
-    std::string error;
-    EXPECT_TRUE(store.Load(folder.StorePath(), error)) << error;
-    Fill(store, "OLD", titles);
-    EXPECT_TRUE(store.Save(error)) << error;
-    EXPECT_TRUE(store.Save(error)) << error;
-    oldSet = Snapshot(store);
-  }
+// Builds the old set (whose backups exist), changes it and saves through files that fail at
+// operation `failAt`.
+TOutcome RunSave(const TStoreFolder& folder, long failAt, bool crash) {
   TOutcome outcome;
+  BuildTwoSaves(folder, "OLD", "OLDER");
   auto files = std::make_shared<TFaultyFiles>(0, false);
   {
     TSoftwareDataBase store(files);
     std::string error;
     EXPECT_TRUE(store.Load(folder.StorePath(), error)) << error;
-    clock.Set(kNow + 1);
+    outcome.oldSet = Snapshot(store);
+    TStringList titles;
     titles.Add("Editor");
-    Fill(store, "NEW", titles);
-    newSet = Snapshot(store);
+    EXPECT_TRUE(store.ComputerUpdateHWUserInfo(FullMachine("NEW"), true, error)) << error;
+    EXPECT_TRUE(store.ComputerUpdateInstalls("NEW", titles, error)) << error;
+    outcome.newSet = Snapshot(store);
     files->Arm(failAt, crash);
     try {
       outcome.saved = store.Save(error);
@@ -65,11 +42,17 @@ TOutcome RunSave(long failAt, bool crash, std::string& oldSet, std::string& newS
     }
     outcome.faultHit = files->Triggered();
   }
-  TSoftwareDataBase reader;
-  std::string error;
-  EXPECT_TRUE(reader.Load(folder.StorePath(), error)) << "fault at " << failAt << ": " << error;
-  outcome.loaded = Snapshot(reader);
+  outcome.state = folder.Contents();
   return outcome;
+}
+
+// What a healthy writer's load finds; it must find something.
+std::string HealthyLoad(const TStoreFolder& folder) {
+  TSoftwareDataBase store;
+  std::string error;
+  EXPECT_TRUE(store.Load(folder.StorePath(), error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(folder.Local("Probe.jnl")));
+  return Snapshot(store);
 }
 
 TEST(NativeSaveFaultsTest, EveryFailingOperationLeavesTheOldOrTheNewSet) {
@@ -78,13 +61,14 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationLeavesTheOldOrTheNewSet) {
     for (;; ++failAt) {
       SCOPED_TRACE((crash ? "crash at operation " : "failure of operation ") +
                    std::to_string(failAt));
-      std::string oldSet;
-      std::string newSet;
-      const TOutcome outcome = RunSave(failAt, crash, oldSet, newSet);
-      ASSERT_NE(oldSet, newSet);
-      EXPECT_TRUE(outcome.loaded == oldSet || outcome.loaded == newSet) << outcome.loaded;
+      TFrozenClock clock(kNow);
+      TStoreFolder folder;
+      const TOutcome outcome = RunSave(folder, failAt, crash);
+      ASSERT_NE(outcome.oldSet, outcome.newSet);
+      const std::string loaded = HealthyLoad(folder);
+      EXPECT_TRUE(loaded == outcome.oldSet || loaded == outcome.newSet) << loaded;
       if (outcome.saved) {
-        EXPECT_EQ(outcome.loaded, newSet);
+        EXPECT_EQ(loaded, outcome.newSet);
       }
       if (!outcome.faultHit) {
         EXPECT_TRUE(outcome.saved);
@@ -92,7 +76,77 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationLeavesTheOldOrTheNewSet) {
       }
       ASSERT_LT(failAt, 100);
     }
-    EXPECT_GT(failAt, 6);  // the save did go through backups and all three files
+    EXPECT_GT(failAt, 8);  // the save did go through backups, journal and all three files
+  }
+}
+
+// The load that finds a save's journal repairs the files; it may fail or stop anywhere too.
+TEST(NativeSaveFaultsTest, EveryFailingOperationOfTheRepairLeavesTheSameSet) {
+  TFrozenClock clock(kNow);
+  int journalStates = 0;
+  for (long saveCrash = 1;; ++saveCrash) {
+    TStoreFolder folder;
+    const TOutcome outcome = RunSave(folder, saveCrash, true);
+    if (!outcome.faultHit) break;
+    ASSERT_LT(saveCrash, 100);
+    if (outcome.state.count("Probe.jnl") == 0) continue;
+    ++journalStates;
+    const std::string expected = HealthyLoad(folder);
+    for (bool crash : {false, true}) {
+      for (long failAt = 1;; ++failAt) {
+        SCOPED_TRACE("save crashed at " + std::to_string(saveCrash) + ", repair " +
+                     (crash ? "crashed at " : "failed at ") + std::to_string(failAt));
+        folder.Replace(outcome.state);
+        auto files = std::make_shared<TFaultyFiles>(failAt, crash);
+        {
+          TSoftwareDataBase store(files);
+          std::string error;
+          if (store.Load(folder.StorePath(), error)) {
+            EXPECT_EQ(Snapshot(store), expected);
+          }
+        }
+        EXPECT_EQ(HealthyLoad(folder), expected);
+        if (!files->Triggered()) break;
+        ASSERT_LT(failAt, 100);
+      }
+    }
+  }
+  EXPECT_GE(journalStates, 4);  // after the journal, and after each of the three files
+}
+
+TEST(NativeSaveFaultsTest, EveryFailingOperationOfACreationLeavesALoadableStore) {
+  TBytes legacy = MakeHeader(1, 1, "MachineInfo", 38000.5, 39000.5);
+  for (const char* name : {"OLDPC1", "OLDPC2"}) {
+    TBytes record(760, 0);
+    PutText(record, 88, name);
+    legacy.insert(legacy.end(), record.begin(), record.end());
+  }
+  for (bool crash : {false, true}) {
+    long failAt = 1;
+    for (;; ++failAt) {
+      SCOPED_TRACE((crash ? "crash at operation " : "failure of operation ") +
+                   std::to_string(failAt));
+      TFrozenClock clock(kNow);
+      TStoreFolder folder;
+      WriteBytes(folder.Local("Probe.DAT"), legacy);
+      auto files = std::make_shared<TFaultyFiles>(failAt, crash);
+      {
+        TSoftwareDataBase store(files);
+        std::string error;
+        if (store.Load(folder.StorePath(), error)) {
+          EXPECT_EQ(store.ComputerRecordCount(), 2u);
+        }
+      }
+      TSoftwareDataBase store;
+      std::string error;
+      ASSERT_TRUE(store.Load(folder.StorePath(), error)) << error;
+      EXPECT_GE(store.ComputerFind("OLDPC1"), 0);
+      EXPECT_EQ(store.ComputerRecordCount(), 2u);
+      EXPECT_FALSE(std::filesystem::exists(folder.Local("Probe.jnl")));
+      if (!files->Triggered()) break;
+      ASSERT_LT(failAt, 100);
+    }
+    EXPECT_GT(failAt, 8);
   }
 }
 

@@ -317,55 +317,6 @@ TEST_F(NativeStoreFilesTest, DamagedFilesFailTheLoadAndTouchNothing) {
   }
 }
 
-TEST_F(NativeStoreFilesTest, SetOfTwoSavesIsRestoredFromTheBackups) {
-  {
-    TSoftwareDataBase store;
-    ASSERT_TRUE(LoadNew(store));
-    std::string error;
-    ASSERT_GE(store.ComputerAddRecord("OLD", error), 0);
-    ASSERT_TRUE(store.Save(error));
-  }
-  const TBytes oldTitles = ReadBytes(folder_.Local("Probe.ttl"));
-  const TBytes oldInstalls = ReadBytes(folder_.Local("Probe.ist"));
-  {
-    TSoftwareDataBase store;
-    ASSERT_TRUE(LoadNew(store));
-    std::string error;
-    ASSERT_GE(store.ComputerAddRecord("NEW", error), 0);
-    clock_.Set(kNow + 1.0 / 24);
-    ASSERT_TRUE(store.Save(error));
-  }
-  // As if the save had stopped after the computers file.
-  WriteBytes(folder_.Local("Probe.ttl"), oldTitles);
-  WriteBytes(folder_.Local("Probe.ist"), oldInstalls);
-  TSoftwareDataBase store;
-  ASSERT_TRUE(LoadNew(store));
-  EXPECT_TRUE(HasLogLine(store, "an interrupted save, restoring from the backups"));
-  EXPECT_GE(store.ComputerFind("OLD"), 0);
-  EXPECT_EQ(store.ComputerFind("NEW"), -1);
-  EXPECT_EQ(ReadBytes(folder_.Local("Probe.cmp")), ReadBytes(folder_.Local("Probe.cmp~")));
-}
-
-TEST_F(NativeStoreFilesTest, TornSetWithTornBackupsFailsTheLoad) {
-  {
-    TSoftwareDataBase store;
-    ASSERT_TRUE(LoadNew(store));
-  }
-  for (const char* name : {"Probe.cmp", "Probe.ttl", "Probe.ist"}) {
-    std::filesystem::copy_file(folder_.Local(name), folder_.Local(std::string(name) + "~"),
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-  for (const char* name : {"Probe.cmp", "Probe.cmp~"}) {
-    TBytes bytes = ReadBytes(folder_.Local(name));
-    PutF64(bytes, 210, kNow - 1);
-    WriteBytes(folder_.Local(name), bytes);
-  }
-  TSoftwareDataBase store;
-  std::string error;
-  EXPECT_FALSE(store.Load(folder_.StorePath(), error));
-  EXPECT_NE(error.find("not from one save"), std::string::npos) << error;
-}
-
 TEST_F(NativeStoreFilesTest, WritesItsLogLinesAtSaveAndOnDestruction) {
   {
     TSoftwareDataBase store;

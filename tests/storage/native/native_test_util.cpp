@@ -1,5 +1,7 @@
 #include "native_test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,22 @@ TFrozenClock::~TFrozenClock() {
 }
 
 TStoreFolder::TStoreFolder() : machineRoot_("QUENLAR_MACHINE_ROOT", dir_.Path().string()) {}
+
+void TStoreFolder::Replace(const std::map<std::string, TBytes>& contents) const {
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+  }
+  for (const auto& [name, bytes] : contents) WriteBytes(dir_.Path() / name, bytes);
+}
+
+std::map<std::string, TBytes> TStoreFolder::Contents() const {
+  std::map<std::string, TBytes> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    if (entry.is_regular_file())
+      contents[entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  return contents;
+}
 
 TBytes ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -144,6 +162,67 @@ bool TFaultyFiles::Exists(const std::string& path, bool& exists, std::string& er
 
 bool TFaultyFiles::Remove(const std::string& path, std::string& error) {
   return !Fail(error) && real_->Remove(path, error);
+}
+
+}  // namespace quenlar::native_test
+
+namespace quenlar::native_test {
+
+THookedFiles::THookedFiles() : real_(MakePosixNativeStoreFiles()) {}
+
+bool THookedFiles::After(bool ok, TOperation operation, const std::string& path) {
+  if (ok && hook_) hook_(operation, path);
+  return ok;
+}
+
+bool THookedFiles::ReadFile(const std::string& path, TBytes& content, std::string& error) {
+  return After(real_->ReadFile(path, content, error), TOperation::Read, path);
+}
+
+bool THookedFiles::WriteFileAtomic(const std::string& path, const TPieces& pieces,
+                                   std::string& error) {
+  ++changes_;
+  return After(real_->WriteFileAtomic(path, pieces, error), TOperation::Write, path);
+}
+
+bool THookedFiles::CopyFileAtomic(const std::string& from, const std::string& to,
+                                  std::string& error) {
+  ++changes_;
+  return After(real_->CopyFileAtomic(from, to, error), TOperation::Copy, to);
+}
+
+bool THookedFiles::Exists(const std::string& path, bool& exists, std::string& error) {
+  return After(real_->Exists(path, exists, error), TOperation::Exists, path);
+}
+
+bool THookedFiles::Remove(const std::string& path, std::string& error) {
+  ++changes_;
+  return After(real_->Remove(path, error), TOperation::Remove, path);
+}
+
+std::string Snapshot(TSoftwareDataBase& store) {
+  TStringList computers;
+  TStringList installs;
+  store.ComputersGetAll(computers);
+  store.InstallsGetList(installs, false);
+  return computers.Text() + "|" + installs.Text();
+}
+
+void BuildTwoSaves(const TStoreFolder& folder, const std::string& first,
+                   const std::string& second) {
+  TStringList titles;
+  titles.Add("Office");
+  titles.Add("Zip");
+  TSoftwareDataBase store;
+  std::string error;
+  ASSERT_TRUE(store.Load(folder.StorePath(), error)) << error;
+  ASSERT_TRUE(store.ComputerUpdateHWUserInfo(FullMachine(first), true, error)) << error;
+  ASSERT_TRUE(store.ComputerUpdateInstalls(first, titles, error)) << error;
+  ASSERT_TRUE(store.Save(error)) << error;
+  ASSERT_TRUE(store.ComputerUpdateHWUserInfo(FullMachine(second), true, error)) << error;
+  titles.Add("Editor");
+  ASSERT_TRUE(store.ComputerUpdateInstalls(second, titles, error)) << error;
+  ASSERT_TRUE(store.Save(error)) << error;
 }
 
 }  // namespace quenlar::native_test

@@ -3,6 +3,8 @@
 // machine-information record, byte helpers with literal offsets, and a file layer that fails.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "collect/machine_info.h"
 #include "scoped_env.h"
 #include "storage/native/native_store_files.h"
+#include "storage/native/software_database.h"
 #include "temp_dir.h"
 #include "util/date_time.h"
 
@@ -29,15 +32,19 @@ class TFrozenClock {
   std::shared_ptr<TDateTime> now_;
 };
 
-// A temporary data folder; StorePath() is the store's path in system form ("…\Probe.cmp").
+// A temporary data folder; StorePath() is the store's path ("…/Probe.cmp") as the probe joins it.
 class TStoreFolder {
  public:
   TStoreFolder();
-  std::string StorePath() const { return dir_.Path().string() + "\\Probe.cmp"; }
+  std::string StorePath() const { return SystemPath("Probe.cmp"); }
   std::string SystemPath(const std::string& fileName) const {
-    return dir_.Path().string() + "\\" + fileName;
+    return dir_.Path().string() + "/" + fileName;
   }
   std::filesystem::path Local(const std::string& fileName) const { return dir_.Path() / fileName; }
+  // Every file of the folder (not its subfolders) with its bytes.
+  std::map<std::string, TBytes> Contents() const;
+  // Makes the folder hold exactly `contents`, as if the program had died when they were taken.
+  void Replace(const std::map<std::string, TBytes>& contents) const;
 
  private:
   TTempDir dir_;
@@ -90,5 +97,36 @@ class TFaultyFiles : public TNativeStoreFiles {
   bool crash_;
   long count_ = 0;
 };
+
+// Forwards to the real files, counts the operations that change something and lets a test act
+// after any operation, as if the program had paused there.
+class THookedFiles : public TNativeStoreFiles {
+ public:
+  enum class TOperation { Read, Write, Copy, Exists, Remove };
+  using THook = std::function<void(TOperation operation, const std::string& path)>;
+
+  THookedFiles();
+  bool ReadFile(const std::string& path, TBytes& content, std::string& error) override;
+  bool WriteFileAtomic(const std::string& path, const TPieces& pieces, std::string& error) override;
+  bool CopyFileAtomic(const std::string& from, const std::string& to, std::string& error) override;
+  bool Exists(const std::string& path, bool& exists, std::string& error) override;
+  bool Remove(const std::string& path, std::string& error) override;
+  // Called after each successful operation; for a copy `path` is the target.
+  void SetHook(THook hook) { hook_ = std::move(hook); }
+  long Changes() const { return changes_; }
+
+ private:
+  bool After(bool ok, TOperation operation, const std::string& path);
+  std::shared_ptr<TNativeStoreFiles> real_;
+  THook hook_;
+  long changes_ = 0;
+};
+
+// A store with computers, titles and installations, saved so that its backups hold `first`
+// alone and its files `first` and `second`: a load that falls back on the backups is told apart
+// from one that does not.
+void BuildTwoSaves(const TStoreFolder& folder, const std::string& first, const std::string& second);
+// Computer names and installation lines of a store, to compare loads.
+std::string Snapshot(TSoftwareDataBase& store);
 
 }  // namespace quenlar::native_test
