@@ -14,15 +14,14 @@ void AppendHexEscape(std::string& out, std::string_view bytes) {
   }
 }
 
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuationByte(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 // The length of the well-formed UTF-8 sequence that starts at `at`, 0 when there is none.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
   auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
-                       : lead >= 0xE0               ? 3
-                       : lead >= 0xC2               ? 2
-                                                    : 0;
+  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
   if (length == 0 || at + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if (!IsContinuationByte(static_cast<unsigned char>(text[at + i]))) return 0;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "test_processes.h"
 #include "storage/event_record.h"
 #include "temp_dir.h"
+#include "test_processes.h"
 
 namespace quenlar::test {
 

@@ -25,7 +25,9 @@ bool WriteAll(std::string_view data) {
 
 }  // namespace
 
-void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+void IgnoreBrokenPipe() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 bool ConsoleAvailable() {
   return fcntl(STDOUT_FILENO, F_GETFL) != -1;

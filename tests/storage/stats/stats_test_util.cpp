@@ -63,7 +63,6 @@ std::vector<TzsQuenlarServerStats> FileSamples(const std::filesystem::path& file
   return samples;
 }
 
-
 std::vector<TDateTime> TimesOf(const std::vector<TzsQuenlarServerStats>& samples) {
   std::vector<TDateTime> times;
   for (const TzsQuenlarServerStats& sample : samples) times.push_back(sample.TimeStamp);

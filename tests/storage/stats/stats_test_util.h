@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "test_processes.h"
 #include "storage/stats/quenlar_server_stats.h"
 #include "storage/stats/stats_record.h"
 #include "temp_dir.h"
+#include "test_processes.h"
 
 namespace quenlar::test {
 
