@@ -35,19 +35,22 @@ void WriteLog(const std::filesystem::path& file, const std::vector<TzsEventRecor
 
 const TDateTime kTime = EncodeDateTime(2024, 1, 2, 3, 4, 5, 0);
 
+// Multi-line messages keep their line breaks; a lone CR could overwrite the line and is escaped.
 TEST(EventLogToolTest, ControlCharactersAreShownAsEscapes) {
   TTempDir dir;
   std::filesystem::path log = dir.Path() / "Skarvo.evt";
   WriteLog(log, {MakeEventRecord("alert \x1B[2J\x1B]0;owned\x07 cleared", 4, kTime, "skarvo.exe",
                                  "Scan\x1B", "PC\x7F"),
+                 MakeEventRecord("two\r\nlines\rover", 6, kTime, "skarvo.exe", "Run", ""),
                  MakeEventRecord("plain", 6, kTime, "skarvo.exe", "Run", "")});
   TProgramRun run = RunProgram("quenlar-eventlog", {log.string()}, {});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string when = "2024-01-02 03:04:05  ";
   EXPECT_EQ(run.output, when + EventLevelName(4) +
                             "  alert \\x1B[2J\\x1B]0;owned\\x07 cleared  [PC\\x7F]  (Scan\\x1B)\n" +
-                            when + EventLevelName(6) +
-                            "  plain  (Run)\nEvents Scanned: 2  Displayed Events: 2\n");
+                            when + EventLevelName(6) + "  two\r\nlines\\x0Dover  (Run)\n" + when +
+                            EventLevelName(6) +
+                            "  plain  (Run)\nEvents Scanned: 3  Displayed Events: 3\n");
 }
 
 // Starts the program with its standard output on a pipe whose reader takes one byte and closes

@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
       if (event.Level > level) continue;
       ++shown;
       // The texts come from a file any writer may have filled: a terminal never obeys them.
+      // Multi-line messages keep their line breaks, as on the probe's console.
       std::printf("%s  %s  %s", FormatDateTime("yyyy-mm-dd hh:nn:ss", event.Time).c_str(),
-                  EventLevelName(event.Level).c_str(), EscapeControlChars(event.Message).c_str());
+                  EventLevelName(event.Level).c_str(),
+                  EscapeControlChars(event.Message, true).c_str());
       if (!event.Computer.empty()) {
         std::printf("  [%s]", EscapeControlChars(event.Computer).c_str());
       }
