@@ -470,6 +470,39 @@ void BindMachineFields(TBinder& bind, const TMachineInfoRec_QS2& r) {
   bind.Bool(roles.IsBackupBrowser).Bool(roles.IsPotentialBrowser);
 }
 
+// One disk row as the store writes it; returns the free percentage it stored.
+double InsertDisk(TSqlite& db, sqlite3_stmt* insert, std::int64_t id, std::size_t number,
+                  const quenlar::TDriveInfoRec_QS2& drive) {
+  const double freePerc =
+      drive.SizeMB > 0 ? static_cast<double>(drive.FreeMB) / static_cast<double>(drive.SizeMB) * 100
+                       : 0;
+  TBinder(insert)
+      .Int(id)
+      .Int(static_cast<std::int64_t>(number))
+      .Text(drive.DriveLetter)
+      .Int(drive.FreeMB)
+      .Int(drive.SizeMB)
+      .Real(freePerc)
+      .Bool(drive.IsRemovable)
+      .Int(-1);
+  db.Run(insert);
+  return freePerc;
+}
+
+// One processor row as the store writes it.
+void InsertCpu(TSqlite& db, sqlite3_stmt* insert, std::int64_t id, std::size_t number,
+               const quenlar::TCPUInfoRec_QS2& cpu) {
+  TBinder(insert)
+      .Int(id)
+      .Int(static_cast<std::int64_t>(number))
+      .Text(cpu.IDString)
+      .Text(cpu.VendorID)
+      .Text(quenlar::Trim(cpu.ProcessorNameString))
+      .Int(cpu.FeatureSet)
+      .Int(cpu.MHz);
+  db.Run(insert);
+}
+
 std::int64_t InsertComputer(TSqlite& db, sqlite3_stmt* insert, const TMachineInfoRec_QS2& r) {
   bool under20 = false;
   bool under10 = false;
@@ -522,34 +555,9 @@ double StoreReference(const std::string& path, const std::vector<TTitleSet>& ins
   for (std::size_t i = 0; i < installs.size(); ++i) {
     const TMachineInfoRec_QS2& r = records[i];
     const std::int64_t id = InsertComputer(db, insertComputer, r);
-    for (std::size_t d = 0; d < r.Drives.size(); ++d) {
-      const auto& drive = r.Drives[d];
-      const double freePerc = drive.SizeMB > 0 ? static_cast<double>(drive.FreeMB) /
-                                                     static_cast<double>(drive.SizeMB) * 100
-                                               : 0;
-      TBinder(insertDisk)
-          .Int(id)
-          .Int(static_cast<std::int64_t>(d))
-          .Text(drive.DriveLetter)
-          .Int(drive.FreeMB)
-          .Int(drive.SizeMB)
-          .Real(freePerc)
-          .Bool(drive.IsRemovable)
-          .Int(-1);
-      db.Run(insertDisk);
-    }
-    for (std::size_t c = 0; c < r.CPUs.size(); ++c) {
-      const auto& cpu = r.CPUs[c];
-      TBinder(insertCpu)
-          .Int(id)
-          .Int(static_cast<std::int64_t>(c))
-          .Text(cpu.IDString)
-          .Text(cpu.VendorID)
-          .Text(quenlar::Trim(cpu.ProcessorNameString))
-          .Int(cpu.FeatureSet)
-          .Int(cpu.MHz);
-      db.Run(insertCpu);
-    }
+    for (std::size_t d = 0; d < r.Drives.size(); ++d)
+      InsertDisk(db, insertDisk, id, d, r.Drives[d]);
+    for (std::size_t c = 0; c < r.CPUs.size(); ++c) InsertCpu(db, insertCpu, id, c, r.CPUs[c]);
     const double now = quenlar::Now();
     for (auto title : installs[i]) {
       std::int64_t& titleId = titleIds[title];
@@ -682,19 +690,7 @@ double StoreCommittedReference(const std::string& path, const std::vector<TTitle
     bool under10 = false;
     for (std::size_t d = 0; d < r.Drives.size(); ++d) {
       const auto& drive = r.Drives[d];
-      const double freePerc = drive.SizeMB > 0 ? static_cast<double>(drive.FreeMB) /
-                                                     static_cast<double>(drive.SizeMB) * 100
-                                               : 0;
-      TBinder(insertDisk)
-          .Int(id)
-          .Int(static_cast<std::int64_t>(d))
-          .Text(drive.DriveLetter)
-          .Int(drive.FreeMB)
-          .Int(drive.SizeMB)
-          .Real(freePerc)
-          .Bool(drive.IsRemovable)
-          .Int(-1);
-      db.Run(insertDisk);
+      const double freePerc = InsertDisk(db, insertDisk, id, d, drive);
       if (drive.SizeMB > 0) {
         if (freePerc < 10) {
           under10 = true;
@@ -712,18 +708,7 @@ double StoreCommittedReference(const std::string& path, const std::vector<TTitle
     db.Exec("BEGIN IMMEDIATE");
     TBinder(deleteCpus).Int(id);
     db.Run(deleteCpus);
-    for (std::size_t c = 0; c < r.CPUs.size(); ++c) {
-      const auto& cpu = r.CPUs[c];
-      TBinder(insertCpu)
-          .Int(id)
-          .Int(static_cast<std::int64_t>(c))
-          .Text(cpu.IDString)
-          .Text(cpu.VendorID)
-          .Text(quenlar::Trim(cpu.ProcessorNameString))
-          .Int(cpu.FeatureSet)
-          .Int(cpu.MHz);
-      db.Run(insertCpu);
-    }
+    for (std::size_t c = 0; c < r.CPUs.size(); ++c) InsertCpu(db, insertCpu, id, c, r.CPUs[c]);
     db.Exec("COMMIT");
 
     // The software: the computer looked up again, its installs read, then changed.

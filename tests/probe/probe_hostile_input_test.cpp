@@ -1,60 +1,23 @@
 // Runs of the built probe under conditions an administrator or a remote computer can cause: a
 // console that goes away, control characters in texts, settings that point outside the data
 // directory or would empty the log.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "probe_run_fixture.h"
 #include "run_program.h"
 
-extern char** environ;
-
 namespace quenlar {
 namespace {
-
-// Starts skarvo with standard output on a pipe whose reading end is already closed, as
-// `skarvo | head -n 0` would leave it; returns the raw wait status.
-int RunWithClosedOutput() {
-  std::string path = std::string(std::getenv("QUENLAR_BIN_DIR")) + "/skarvo";
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return -1;
-  close(out[0]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  // SIGPIPE has its default action in the probe, whatever this process does with it.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv{path.data(), nullptr};
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(out[1]);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
 
 using ProbeHostileInputTest = ProbeRunTest;
 
 TEST_F(ProbeHostileInputTest, AClosedConsoleDoesNotStopTheRun) {
   WriteSettings("");
-  int status = RunWithClosedOutput();
+  int status = StatusWithEarlyClosingReader("skarvo", {});
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   auto messages = Messages(Events());

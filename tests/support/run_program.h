@@ -16,4 +16,9 @@ struct TProgramRun {
 TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env);
 
+// Starts the program with its standard output on a pipe whose reader takes one byte and closes
+// it, as `program | head -c 1` does, and returns the raw wait status. SIGPIPE has its default
+// action in the program, whatever this process does with it; standard error is discarded.
+int StatusWithEarlyClosingReader(const std::string& program, const std::vector<std::string>& args);
+
 }  // namespace quenlar

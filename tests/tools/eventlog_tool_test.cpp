@@ -1,21 +1,13 @@
 // quenlar-eventlog run as a program: what it prints from a log file never drives the terminal,
 // and a reader that stops early ends the output, not the program.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "file_bytes.h"
 #include "run_program.h"
 #include "storage/event_record.h"
 #include "temp_dir.h"
-
-extern char** environ;
 
 namespace quenlar {
 namespace {
@@ -51,44 +43,6 @@ TEST(EventLogToolTest, ControlCharactersAreShownAsEscapes) {
                             when + EventLevelName(6) + "  two\r\nlines\\x0Dover  (Run)\n" + when +
                             EventLevelName(6) +
                             "  plain  (Run)\nEvents Scanned: 3  Displayed Events: 3\n");
-}
-
-// Starts the program with its standard output on a pipe whose reader takes one byte and closes
-// it, as `quenlar-eventlog big.evt | head -c 1` does; returns the wait status. SIGPIPE has its
-// default action in the program, whatever this process does with it.
-int StatusWithEarlyClosingReader(const std::string& program, const std::vector<std::string>& args) {
-  std::string path = std::string(std::getenv("QUENLAR_BIN_DIR")) + "/" + program;
-  std::vector<std::string> argStrings{path};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  int out[2];
-  EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(out[1]);
-  EXPECT_EQ(spawned, 0) << path;
-  char byte = 0;
-  EXPECT_EQ(read(out[0], &byte, 1), 1);
-  close(out[0]);
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
-  return status;
 }
 
 TEST(EventLogToolTest, AReaderThatClosesEarlyEndsTheOutputNotTheProgram) {
