@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "collect/machine_info.h"
-#include "collect/machine_info_conversions.h"
-#include "collect/server_roles.h"
+#include "inventory/machine_info.h"
+#include "inventory/machine_info_conversions.h"
+#include "inventory/server_roles.h"
 #include "logging/log_event.h"
 #include "platform/system/program_info.h"
 #include "storage/database_stats.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "collect/machine_info.h"
-#include "collect/server_roles.h"
+#include "inventory/machine_info.h"
+#include "inventory/server_roles.h"
 #include "storage/native/software_database.h"
 #include "util/rounding.h"
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "storage/native/software_database.h"
 #include "temp_dir.h"
 

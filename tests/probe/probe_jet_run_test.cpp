@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "config/reg_settings.h"
 #include "file_bytes.h"
 #include "platform/registry/registry.h"

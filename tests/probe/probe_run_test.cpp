@@ -5,7 +5,7 @@
 #include <fstream>
 #include <regex>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "config/reg_settings.h"
 #include "platform/mutex/named_mutex.h"
 #include "platform/registry/registry.h"

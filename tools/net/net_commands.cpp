@@ -6,7 +6,7 @@
 #include <map>
 #include <ostream>
 
-#include "collect/machine_info_conversions.h"
+#include "inventory/machine_info_conversions.h"
 #include "collect/wmi/wmi_exception.h"
 #include "platform/netapi/net_server.h"
 #include "platform/network/arp_table.h"

@@ -2,8 +2,8 @@
 // the two data migrations built into it.
 #include <filesystem>
 
-#include "collect/machine_info_conversions.h"
-#include "collect/server_roles.h"
+#include "inventory/machine_info_conversions.h"
+#include "inventory/server_roles.h"
 #include "platform/files/local_path.h"
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/jet/jet_connection.h"

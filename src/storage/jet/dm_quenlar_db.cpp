@@ -1,8 +1,8 @@
 #include "storage/jet/dm_quenlar_db.h"
 
-#include "collect/machine_info.h"
-#include "collect/machine_info_conversions.h"
-#include "collect/server_roles.h"
+#include "inventory/machine_info.h"
+#include "inventory/machine_info_conversions.h"
+#include "inventory/server_roles.h"
 #include "platform/files/local_path.h"
 #include "platform/system/program_info.h"
 #include "storage/jet/jet_connection.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The fourteen role flags go to the same parameters in every statement that stores them.
-#include "collect/server_roles.h"
+#include "inventory/server_roles.h"
 #include "storage/jet/jet_query.h"
 
 namespace quenlar {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "collect/machine_info_conversions.h"
+#include "inventory/machine_info_conversions.h"
 #include "util/short_string.h"
 #include "util/string_utils.h"
 #include "util/text_encoding.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "storage/native/native_store_format.h"
 #include "util/byte_order.h"
 #include "util/date_time.h"

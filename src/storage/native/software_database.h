@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "logging/log_event.h"
 #include "storage/native/native_computer_record.h"
 #include "storage/native/native_header.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/jet/jet_query.h"
 #include "temp_dir.h"

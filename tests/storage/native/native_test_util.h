@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "scoped_env.h"
 #include "storage/native/native_store_files.h"
 #include "storage/native/software_database.h"

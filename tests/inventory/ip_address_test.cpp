@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "collect/machine_info_conversions.h"
+#include "inventory/machine_info_conversions.h"
 
 namespace quenlar {
 namespace {

@@ -1,4 +1,4 @@
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "collect/machine_info_conversions.h"
+#include "inventory/machine_info_conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 
 namespace quenlar {
 namespace {

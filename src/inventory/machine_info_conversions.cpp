@@ -1,11 +1,11 @@
-#include "collect/machine_info_conversions.h"
+#include "inventory/machine_info_conversions.h"
 
 #include <arpa/inet.h>
 
 #include <bit>
 #include <cstdio>
 
-#include "collect/machine_info.h"
+#include "inventory/machine_info.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
