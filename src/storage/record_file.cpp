@@ -11,6 +11,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "util/byte_order.h"
 #include "util/exception.h"
@@ -25,21 +26,23 @@ namespace {
 // it) or when the file system has no hard links (NoLinks: the caller creates it directly).
 enum class TCreateResult { Created, Exists, NoLinks };
 
-TCreateResult CreateWithFirstRecord(const std::filesystem::path& file,
+TCreateResult CreateWithFirstRecord(TRecordFiles& files, const std::filesystem::path& file,
                                     std::span<std::uint8_t> record) {
   std::filesystem::path temp;
-  TFileHandle out = CreateTempBeside(file, temp);
+  TFileHandle out = CreateTempBeside(files, file, temp);
   if (!out.Valid()) RaiseFileError("Cannot create file", file, errno);
   PutLE<std::int64_t>(record.data(), 0);
-  if (!WriteAt(out.Get(), record.data(), record.size(), 0) || !out.Close()) {
+  // Flushed before it gets its name, so the file never appears without its record.
+  if (!files.WriteAt(out.Get(), record.data(), record.size(), 0) || !files.Sync(out.Get()) ||
+      !out.Close()) {
     int error = errno;
-    ::unlink(temp.c_str());
+    files.Remove(temp);
     RaiseFileError("Cannot write file", file, error);
   }
-  int rc = ::link(temp.c_str(), file.c_str());
+  const bool linked = files.Link(temp, file);
   int error = errno;
-  ::unlink(temp.c_str());
-  if (rc == 0) return TCreateResult::Created;
+  files.Remove(temp);
+  if (linked) return TCreateResult::Created;
   if (error == EEXIST) return TCreateResult::Exists;
   if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
       error == EMLINK) {
@@ -64,7 +67,7 @@ bool ParseDecimal(std::string_view text, std::uint64_t max, std::uint64_t& value
 // Writes the record as the next record of the locked, open file described by `info`.
 // `created` means this writer has just created the file, which then starts at sequence 0
 // instead of 1.
-std::int64_t AppendLocked(TFileHandle& out, const struct stat& info,
+std::int64_t AppendLocked(TRecordFiles& files, TFileHandle& out, const struct stat& info,
                           const std::filesystem::path& file, std::span<std::uint8_t> record,
                           bool created) {
   const auto recordBytes = static_cast<off_t>(record.size());
@@ -72,17 +75,17 @@ std::int64_t AppendLocked(TFileHandle& out, const struct stat& info,
   std::uint64_t next = created ? 0 : 1;
   if (count > 0) {
     std::uint8_t last[sizeof(std::int64_t)];
-    if (!ReadAt(out.Get(), last, sizeof last, (count - 1) * recordBytes)) {
+    if (!files.ReadAt(out.Get(), last, sizeof last, (count - 1) * recordBytes)) {
       RaiseFileError("Cannot read file", file, errno);
     }
     next = static_cast<std::uint64_t>(GetLE<std::int64_t>(last)) + 1;  // wraps, never UB
   }
   const auto sequence = static_cast<std::int64_t>(next);
   PutLE<std::int64_t>(record.data(), sequence);
-  if (!WriteAt(out.Get(), record.data(), record.size(), count * recordBytes)) {
+  if (!files.WriteAt(out.Get(), record.data(), record.size(), count * recordBytes)) {
     int error = errno;
     // Leave no torn record behind; the whole records before it are untouched.
-    if (::ftruncate(out.Get(), info.st_size) != 0) {
+    if (!files.Truncate(out.Get(), info.st_size)) {
       // Nothing more to do: the next append overwrites an incomplete tail anyway.
     }
     RaiseFileError("Cannot write file", file, error);
@@ -96,6 +99,7 @@ std::int64_t AppendLocked(TFileHandle& out, const struct stat& info,
 TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   if (this != &other) {
     Close();
+    files_ = other.files_;
     fd_ = other.Release();
   }
   return *this;
@@ -114,23 +118,25 @@ int TFileHandle::Release() {
 bool TFileHandle::Close() {
   if (fd_ < 0) return true;
   int fd = Release();
+  if (files_ != nullptr) return files_->Close(fd);
   // Linux releases the descriptor even when close reports EINTR; never retry.
   return ::close(fd) == 0 || errno == EINTR;
 }
 
-std::int64_t AppendFixedRecord(const std::filesystem::path& file, std::span<std::uint8_t> record) {
+std::int64_t AppendFixedRecord(TRecordFiles& files, const std::filesystem::path& file,
+                               std::span<std::uint8_t> record) {
   if (record.size() < sizeof(std::int64_t)) {
     throw EInOutError("Record too short for \"" + file.string() + "\"");
   }
   for (;;) {
     struct stat info {};
-    TFileHandle out = OpenLocked(file, O_RDWR, LOCK_EX, info);
-    if (out.Valid()) return AppendLocked(out, info, file, record, false);
+    TFileHandle out = OpenLocked(files, file, O_RDWR, LOCK_EX, info);
+    if (out.Valid()) return AppendLocked(files, out, info, file, record, false);
     if (errno != ENOENT) RaiseFileError("Cannot open file", file, errno);
 
-    switch (CreateWithFirstRecord(file, record)) {
+    switch (CreateWithFirstRecord(files, file, record)) {
       case TCreateResult::Created:
-        SyncParentFolder(file);
+        SyncParentFolder(files, file);
         return 0;
       case TCreateResult::Exists:
         continue;
@@ -138,49 +144,51 @@ std::int64_t AppendFixedRecord(const std::filesystem::path& file, std::span<std:
         break;
     }
     // A file system without hard links: create exclusively, then append under the lock.
-    TFileHandle created(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    TFileHandle created(files, files.Open(file, O_RDWR | O_CREAT | O_EXCL, 0666));
     if (!created.Valid()) {
       if (errno == EEXIST) continue;
       RaiseFileError("Cannot create file", file, errno);
     }
-    if (!LockFile(created.Get(), LOCK_EX)) RaiseFileError("Cannot lock file", file, errno);
-    if (!NamesFileAtPath(created.Get(), file, info)) continue;
-    return AppendLocked(created, info, file, record, true);
+    if (!files.Lock(created.Get(), LOCK_EX)) RaiseFileError("Cannot lock file", file, errno);
+    if (!NamesFileAtPath(files, created.Get(), file, info)) continue;
+    return AppendLocked(files, created, info, file, record, true);
   }
 }
 
-bool NamesFileAtPath(int fd, const std::filesystem::path& path, struct stat& opened) {
+bool NamesFileAtPath(TRecordFiles& files, int fd, const std::filesystem::path& path,
+                     struct stat& opened) {
   struct stat named {};
-  if (::fstat(fd, &opened) != 0 || opened.st_nlink == 0) return false;
-  if (::stat(path.c_str(), &named) != 0) return false;
+  if (!files.Status(fd, opened) || opened.st_nlink == 0) return false;
+  if (!files.PathStatus(path, named)) return false;
   return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-TFileHandle OpenLocked(const std::filesystem::path& path, int flags, int lockOp,
-                       struct stat& info) {
+TFileHandle OpenLocked(TRecordFiles& files, const std::filesystem::path& path, int flags,
+                       int lockOp, struct stat& info) {
   for (;;) {
-    TFileHandle file(::open(path.c_str(), flags | O_CLOEXEC));
+    TFileHandle file(files, files.Open(path, flags, 0));
     if (!file.Valid()) return file;
-    if (!LockFile(file.Get(), lockOp)) {
+    if (!files.Lock(file.Get(), lockOp)) {
       int error = errno;
       file.Close();
       errno = error;
       return TFileHandle();
     }
-    if (NamesFileAtPath(file.Get(), path, info)) return file;
+    if (NamesFileAtPath(files, file.Get(), path, info)) return file;
     // Replaced or deleted while we waited for the lock: go again with the current file.
   }
 }
 
-TFileHandle CreateTempBeside(const std::filesystem::path& path, std::filesystem::path& tempPath) {
+TFileHandle CreateTempBeside(TRecordFiles& files, const std::filesystem::path& path,
+                             std::filesystem::path& tempPath) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = ".";
     name.append(path.filename().string()).append(".").append(std::to_string(::getpid()));
     name.append(".").append(std::to_string(counter.fetch_add(1))).append(".tmp");
     tempPath = path.parent_path() / name;
-    int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return TFileHandle(fd);
+    int fd = files.Open(tempPath, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) return TFileHandle(files, fd);
     if (errno != EEXIST) return TFileHandle();
   }
   errno = EEXIST;
@@ -210,106 +218,65 @@ bool TempFileOwner(const std::string& name, const std::filesystem::path& path, p
   return true;
 }
 
-std::size_t RemoveDeadTempFiles(const std::filesystem::path& path) {
+std::size_t RemoveDeadTempFiles(TRecordFiles& files, const std::filesystem::path& path) {
   std::size_t removed = 0;
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::filesystem::path& entry = entries->path();
+  std::vector<std::string> names;
+  if (!files.ListFiles(folder, names)) return 0;
+  for (const std::string& name : names) {
     pid_t owner = 0;
-    if (!TempFileOwner(entry.filename().string(), path, owner)) continue;
-    std::error_code typeError;
-    if (!std::filesystem::is_regular_file(entries->symlink_status(typeError))) continue;
+    if (!TempFileOwner(name, path, owner)) continue;
     // Only "no such process" proves the owner gone; EPERM means it lives under another user.
     if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-    if (::unlink(entry.c_str()) == 0) ++removed;
+    if (files.Remove(folder / name)) ++removed;
   }
   return removed;
 }
 
-TReplaceResult ReplaceFile(const std::filesystem::path& file, const struct stat& info,
-                           const std::function<bool(int fd)>& fill) {
+TReplaceResult ReplaceFile(TRecordFiles& files, const std::filesystem::path& file,
+                           const struct stat& info, const std::function<bool(int fd)>& fill) {
   std::filesystem::path temp;
-  TFileHandle out = CreateTempBeside(file, temp);
+  TFileHandle out = CreateTempBeside(files, file, temp);
   if (!out.Valid()) return TReplaceResult::NoTempFile;
   bool ok = fill(out.Get());
   if (ok) {
     // Keep the file's permissions and owner; the owner may only be kept by a privileged user.
-    ok = ::fchmod(out.Get(), info.st_mode & 07777) == 0;
-    if (::fchown(out.Get(), info.st_uid, info.st_gid) != 0) {
+    ok = files.SetMode(out.Get(), info.st_mode & 07777);
+    if (ok && !files.SetOwner(out.Get(), info.st_uid, info.st_gid)) {
       // Not privileged: the file stays owned by the rewriting user.
     }
   }
-  ok = ok && ::fsync(out.Get()) == 0;
+  ok = ok && files.Sync(out.Get());
   ok = out.Close() && ok;
-  ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+  ok = ok && files.Rename(temp, file);
   if (!ok) {
     int error = errno;
-    ::unlink(temp.c_str());
+    files.Remove(temp);
     errno = error;
     return TReplaceResult::Failed;
   }
-  SyncParentFolder(file);
+  SyncParentFolder(files, file);
   return TReplaceResult::Replaced;
 }
 
-bool ReadAt(int fd, void* data, std::size_t size, off_t offset) {
-  auto* at = static_cast<char*>(data);
-  while (size > 0) {
-    ssize_t n = ::pread(fd, at, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    at += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-bool WriteAt(int fd, const void* data, std::size_t size, off_t offset) {
-  const auto* at = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::pwrite(fd, at, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    at += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-bool LockFile(int fd, int lockOp) {
-  int rc;
-  do {
-    rc = ::flock(fd, lockOp);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0;
+void SyncParentFolder(TRecordFiles& files, const std::filesystem::path& path) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  TFileHandle dir(files, files.Open(folder, O_RDONLY | O_DIRECTORY, 0));
+  if (dir.Valid()) files.Sync(dir.Get());
 }
 
 void SyncParentFolder(const std::filesystem::path& path) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  TFileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Valid()) ::fsync(dir.Get());
+  SyncParentFolder(PosixRecordFiles(), path);
 }
 
-std::string SystemErrorText(int error) {
+std::string ErrnoText(int error) {
   return std::system_category().message(error);
 }
 
 void RaiseFileError(const char* what, const std::filesystem::path& file, int error) {
-  throw EInOutError(std::string(what) + " \"" + file.string() + "\". " + SystemErrorText(error));
+  throw EInOutError(std::string(what) + " \"" + file.string() + "\". " + ErrnoText(error));
 }
 
 }  // namespace quenlar::record_file

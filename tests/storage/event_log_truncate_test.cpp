@@ -153,7 +153,7 @@ TEST(TempFileOwnerTest, ReadsTheNamesThatTemporaryFilesGet) {
   TTempDir dir;
   std::filesystem::path temp;
   const record_file::TFileHandle file =
-      record_file::CreateTempBeside(dir.Path() / "Skarvo.evt", temp);
+      record_file::CreateTempBeside(PosixRecordFiles(), dir.Path() / "Skarvo.evt", temp);
   ASSERT_TRUE(file.Valid());
   pid_t owner = -1;
   ASSERT_TRUE(

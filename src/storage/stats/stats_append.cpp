@@ -9,6 +9,11 @@
 namespace quenlar {
 
 std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::string& path) {
+  return AppendStatsRecord(sample, path, PosixRecordFiles());
+}
+
+std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::string& path,
+                               TRecordFiles& files) {
   std::filesystem::path file;
   try {
     file = ToLocalPath(path);
@@ -18,7 +23,7 @@ std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::s
   TStatsRecordBytes bytes = EncodeStatsRecord(sample);
   PutLE<std::uint32_t>(bytes.data() + kStatsMarkerOffset, kStatsRecordMarker);
   static_assert(kStatsSequenceOffset == 0, "the shared append writes the sequence at offset 0");
-  return record_file::AppendFixedRecord(file, bytes);
+  return record_file::AppendFixedRecord(files, file, bytes);
 }
 
 }  // namespace quenlar

@@ -245,16 +245,18 @@ std::string FileProblem(const std::filesystem::path& file, const std::string& re
 
 std::string FileError(const char* what, const std::filesystem::path& file, int error) {
   std::string text = what;
-  text.append(" \"")
-      .append(file.string())
-      .append("\". ")
-      .append(record_file::SystemErrorText(error));
+  text.append(" \"").append(file.string()).append("\". ").append(record_file::ErrnoText(error));
   return text;
 }
 
 }  // namespace
 
 bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& why) {
+  return AverageStatsBefore(path, cutOff, why, PosixRecordFiles());
+}
+
+bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& why,
+                        TRecordFiles& files) {
   using namespace record_file;
   why.clear();
   try {
@@ -266,13 +268,13 @@ bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& 
     // The lock the appenders take, held until the replacement is in place; an append waiting
     // for it then finds its descriptor names the old file and appends to the new one.
     struct stat info {};
-    TFileHandle locked = OpenLocked(file, O_RDONLY, LOCK_EX, info);
+    TFileHandle locked = OpenLocked(files, file, O_RDONLY, LOCK_EX, info);
     if (!locked.Valid()) {
       if (errno == ENOENT) return true;
       return fail("Cannot open file", errno);
     }
     // Copies left by averagings that were killed midway; ours and live ones stay.
-    RemoveDeadTempFiles(file);
+    RemoveDeadTempFiles(files, file);
     if (info.st_size == 0) return true;
     if (info.st_size % static_cast<off_t>(kStatsRecordSize) != 0) {
       why = FileProblem(file, "its length " + std::to_string(info.st_size) +
@@ -280,7 +282,7 @@ bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& 
       return false;
     }
     std::vector<std::uint8_t> records(static_cast<std::size_t>(info.st_size));
-    if (!ReadAt(locked.Get(), records.data(), records.size(), 0)) {
+    if (!files.ReadAt(locked.Get(), records.data(), records.size(), 0)) {
       return fail("Cannot read file", errno);
     }
     bool changed = false;
@@ -292,8 +294,9 @@ bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& 
     if (!changed) return true;
     // Written whole to a new file and renamed over the old one: a failure at any point leaves
     // the previous contents.
-    const TReplaceResult replaced = ReplaceFile(
-        file, info, [&](int out) { return WriteAt(out, records.data(), records.size(), 0); });
+    const TReplaceResult replaced = ReplaceFile(files, file, info, [&](int out) {
+      return files.WriteAt(out, records.data(), records.size(), 0);
+    });
     if (replaced != TReplaceResult::Replaced) return fail("Cannot write file", errno);
     return true;
   } catch (const std::exception& error) {

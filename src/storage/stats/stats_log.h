@@ -3,7 +3,9 @@
 // averaged to one record per hour for samples older than four weeks, and read by time range
 // for the console's report charts.
 //
-// Paths are in system form (backslashes allowed) and are resolved with ToLocalPath. Appends
+// Paths are in system form (backslashes allowed) and are resolved with ToLocalPath; each
+// function works through the file operations it is given (the local file system when none).
+// Appends
 // and the averaging serialise on an exclusive flock of the file, and the averaging replaces
 // the file atomically, so an append running beside it is never lost; readers take a shared
 // lock and see whole records only.
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/record_files.h"
 #include "storage/stats/quenlar_server_stats.h"
 #include "util/date_time.h"
 #include "util/exception.h"
@@ -26,6 +29,8 @@ QUENLAR_DECLARE_EXCEPTION(EStatsFileCorrupt, Exception);
 // overwritten. Raises EInOutError naming the file when it cannot be opened, read or written;
 // the records already in the file are never discarded.
 std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::string& path);
+std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::string& path,
+                               TRecordFiles& files);
 
 // Replaces the samples before `cutOff` (up to the end of the hour bucket of `cutOff`, at
 // cutOff + 00:29:59.999) by one averaged sample per hour; the samples after that are kept
@@ -36,6 +41,8 @@ std::int64_t AppendStatsRecord(const TzsQuenlarServerStats& sample, const std::s
 // time are averaged. Also removes the temporary copies beside an existing file that processes
 // which no longer exist left behind. Never raises.
 bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& why);
+bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& why,
+                        TRecordFiles& files);
 
 // The samples from the first one at or after `start` to the last one at or before `end` (a
 // sample in the same second as a bound counts as inside it), in file order, but always at
@@ -45,6 +52,8 @@ bool AverageStatsBefore(const std::string& path, TDateTime cutOff, std::string& 
 // ends by halving jumps, reading O(log n) records besides the range itself.
 std::vector<TzsQuenlarServerStats> ReadStatsRange(const std::string& path, TDateTime start,
                                                   TDateTime end);
+std::vector<TzsQuenlarServerStats> ReadStatsRange(const std::string& path, TDateTime start,
+                                                  TDateTime end, TRecordFiles& files);
 
 // For tests and benchmarks: the number of records the last ReadStatsRange call on this thread
 // read from the file, the range ends' search included.

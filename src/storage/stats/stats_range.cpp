@@ -17,7 +17,6 @@ namespace quenlar {
 
 namespace {
 
-using record_file::ReadAt;
 using record_file::TFileHandle;
 
 thread_local std::size_t recordsRead = 0;
@@ -37,13 +36,13 @@ std::int64_t SecondOf(TDateTime time) {
 
 class TRecordSource {
  public:
-  TRecordSource(int fd, off_t count) : fd_(fd), count_(count) {}
+  TRecordSource(TRecordFiles& files, int fd, off_t count) : files_(files), fd_(fd), count_(count) {}
   off_t Count() const { return count_; }
 
   // False on a read failure.
   bool Read(off_t index, TStatsRecordBytes& record) const {
     ++recordsRead;
-    return ReadAt(fd_, record.data(), record.size(), index * kRecordBytes);
+    return files_.ReadAt(fd_, record.data(), record.size(), index * kRecordBytes);
   }
 
   bool SecondAt(off_t index, std::int64_t& second) const {
@@ -85,28 +84,29 @@ class TRecordSource {
   }
 
  private:
+  TRecordFiles& files_;
   int fd_;
   off_t count_;
 };
 
 // The samples, or nothing when a read fails; `corrupt` when the last record lacks its marker.
-std::vector<TzsQuenlarServerStats> ReadRange(const std::filesystem::path& file, TDateTime start,
-                                             TDateTime end, bool& corrupt) {
+std::vector<TzsQuenlarServerStats> ReadRange(TRecordFiles& files, const std::filesystem::path& file,
+                                             TDateTime start, TDateTime end, bool& corrupt) {
   std::vector<TzsQuenlarServerStats> samples;
   std::int64_t startMs = 0;
   std::int64_t endMs = 0;
   if (!stats_detail::ToLinearMs(start, startMs) || !stats_detail::ToLinearMs(end, endMs)) {
     return samples;
   }
-  TFileHandle stats(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  TFileHandle stats(files, files.Open(file, O_RDONLY, 0));
   if (!stats.Valid()) return samples;
   // A shared lock keeps a record being appended from being read half written; the file an
   // averaging renames into place is not seen until the next call. A file system without
   // flock is read unlocked.
-  record_file::LockFile(stats.Get(), LOCK_SH);
+  files.Lock(stats.Get(), LOCK_SH);
   struct stat info {};
-  if (::fstat(stats.Get(), &info) != 0) return samples;
-  const TRecordSource source(stats.Get(), info.st_size / kRecordBytes);  // whole records only
+  if (!files.Status(stats.Get(), info)) return samples;
+  const TRecordSource source(files, stats.Get(), info.st_size / kRecordBytes);  // whole records
   if (source.Count() == 0) return samples;
 
   TStatsRecordBytes last;
@@ -131,7 +131,7 @@ std::vector<TzsQuenlarServerStats> ReadRange(const std::filesystem::path& file, 
     const off_t n = std::min(kChunkRecords, stop - at);
     buffer.resize(static_cast<std::size_t>(n * kRecordBytes));
     recordsRead += static_cast<std::size_t>(n);
-    if (!ReadAt(stats.Get(), buffer.data(), buffer.size(), at * kRecordBytes)) {
+    if (!files.ReadAt(stats.Get(), buffer.data(), buffer.size(), at * kRecordBytes)) {
       samples.clear();
       return samples;
     }
@@ -145,11 +145,16 @@ std::vector<TzsQuenlarServerStats> ReadRange(const std::filesystem::path& file, 
 
 std::vector<TzsQuenlarServerStats> ReadStatsRange(const std::string& path, TDateTime start,
                                                   TDateTime end) {
+  return ReadStatsRange(path, start, end, PosixRecordFiles());
+}
+
+std::vector<TzsQuenlarServerStats> ReadStatsRange(const std::string& path, TDateTime start,
+                                                  TDateTime end, TRecordFiles& files) {
   recordsRead = 0;
   bool corrupt = false;
   try {
     const std::filesystem::path file = ToLocalPath(path);
-    std::vector<TzsQuenlarServerStats> samples = ReadRange(file, start, end, corrupt);
+    std::vector<TzsQuenlarServerStats> samples = ReadRange(files, file, start, end, corrupt);
     if (!corrupt) return samples;
   } catch (...) {
     return {};
