@@ -12,10 +12,29 @@ endif()
 if(QUENLAR_WERROR)
   target_compile_options(quenlar_options INTERFACE -Werror)
 endif()
-if(QUENLAR_SANITIZE)
+# QUENLAR_SANITIZER picks the sanitizer: "address" (AddressSanitizer with
+# UndefinedBehaviorSanitizer) or "thread" (ThreadSanitizer, which cannot be combined with
+# AddressSanitizer). Left empty, QUENLAR_SANITIZE=ON still means "address".
+set(QUENLAR_SANITIZER "" CACHE STRING "Sanitizer to build with: address, thread or empty")
+set_property(CACHE QUENLAR_SANITIZER PROPERTY STRINGS "" address thread)
+set(_quenlar_sanitizer "${QUENLAR_SANITIZER}")
+if(_quenlar_sanitizer STREQUAL "" AND QUENLAR_SANITIZE)
+  set(_quenlar_sanitizer address)
+endif()
+if(_quenlar_sanitizer STREQUAL "address")
   target_compile_options(quenlar_options INTERFACE -fsanitize=address,undefined
                          -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quenlar_options INTERFACE -fsanitize=address,undefined)
+elseif(_quenlar_sanitizer STREQUAL "thread")
+  if(QUENLAR_SANITIZE)
+    message(FATAL_ERROR "QUENLAR_SANITIZER=thread cannot be combined with QUENLAR_SANITIZE=ON "
+                        "(AddressSanitizer); turn QUENLAR_SANITIZE off")
+  endif()
+  target_compile_options(quenlar_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quenlar_options INTERFACE -fsanitize=thread)
+elseif(NOT _quenlar_sanitizer STREQUAL "")
+  message(FATAL_ERROR "QUENLAR_SANITIZER must be address, thread or empty, not "
+                      "\"${QUENLAR_SANITIZER}\"")
 endif()
 target_include_directories(quenlar_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 

@@ -2,10 +2,13 @@
 # Installs the Debian packages the build, the tests and the demo need. Safe to run again.
 set -euo pipefail
 
+# The benchmarks (bench/) are plain timing programs and need no benchmark library; clang-format
+# is for scripts/check-format.sh; build-essential brings the sanitizer runtimes.
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   libsqlite3-dev
+  clang-format
   locales
 )
 
