@@ -2,8 +2,8 @@
 
 #include <time.h>
 #include <cmath>
-#include <mutex>
 
+#include "util/clock.h"
 #include "util/exception.h"
 
 namespace quenlar {
@@ -25,9 +25,6 @@ const char* const kLongMonthNames[] = {"January",   "February", "March",    "Apr
 const char* const kShortDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
-
-std::mutex clockMutex;
-std::function<TDateTime()> testClock;
 
 bool IsLeapYear(int year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -96,31 +93,14 @@ std::int64_t SafeRound(double value) {
   return static_cast<std::int64_t>(std::llround(value));
 }
 
-TDateTime SystemNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return DateTimeFromUnix(static_cast<std::int64_t>(now.tv_sec),
-                          static_cast<int>(now.tv_nsec / 1000000));
-}
-
 }  // namespace
 
 TDateTime Now() {
-  std::function<TDateTime()> clock;
-  {
-    std::lock_guard<std::mutex> lock(clockMutex);
-    clock = testClock;
-  }
-  return clock ? clock() : SystemNow();
+  return CurrentClock()->Now();
 }
 
 TDateTime Date() {
   return DateOf(Now());
-}
-
-void SetClockForTesting(std::function<TDateTime()> clock) {
-  std::lock_guard<std::mutex> lock(clockMutex);
-  testClock = std::move(clock);
 }
 
 TDateTime EncodeDate(int year, int month, int day) {

@@ -3,7 +3,6 @@
 // fraction is the time of day. This is the encoding every file and setting of the system uses.
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +14,9 @@ constexpr double kMSecsPerDay = 86400000.0;
 constexpr double kSecsPerDay = 86400.0;
 constexpr double kMinutesPerDay = 1440.0;
 
-// Current local date-time; a test may replace the clock (nullptr restores the system clock).
+// Current local date-time, read from the installed clock (util/clock.h).
 TDateTime Now();
 TDateTime Date();  // today at 00:00
-void SetClockForTesting(std::function<TDateTime()> clock);
 
 // Raise EConvertError for a date or time out of range.
 TDateTime EncodeDate(int year, int month, int day);

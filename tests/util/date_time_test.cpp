@@ -7,6 +7,7 @@
 #include <ctime>
 #include <limits>
 
+#include "util/clock_for_tests.h"
 #include "util/exception.h"
 
 namespace quenlar {
@@ -193,22 +194,18 @@ TEST(CompareDateTimeTest, WithinAMillisecondIsEqual) {
   EXPECT_EQ(CompareDateTime(base, base + 1), -1);
 }
 
-class ClockOverrideTest : public ::testing::Test {
- protected:
-  void TearDown() override { SetClockForTesting(nullptr); }
-};
-
-TEST_F(ClockOverrideTest, NowAndDateFollowTheTestClock) {
+TEST(ClockOverrideTest, NowAndDateFollowTheTestClockWhileItIsInstalled) {
   double fixed = EncodeDateTime(2019, 7, 4, 13, 14, 15, 16);
-  SetClockForTesting([fixed] { return fixed; });
-  EXPECT_EQ(Now(), fixed);
-  EXPECT_EQ(Date(), EncodeDate(2019, 7, 4));
-  SetClockForTesting(nullptr);
+  {
+    TTestClockScope clock(fixed);
+    EXPECT_EQ(Now(), fixed);
+    EXPECT_EQ(Date(), EncodeDate(2019, 7, 4));
+  }
   EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
   EXPECT_LT(Now(), EncodeDate(2200, 1, 1));
 }
 
-TEST_F(ClockOverrideTest, SystemClockAgreesWithTheUnixClock) {
+TEST(ClockOverrideTest, SystemClockAgreesWithTheUnixClock) {
   double now = Now();
   std::int64_t unixNow = static_cast<std::int64_t>(std::time(nullptr));
   EXPECT_LE(std::llabs(UnixFromDateTime(now) - unixNow), 5);
