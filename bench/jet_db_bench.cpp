@@ -205,7 +205,8 @@ TMachineInfoRec_QS2 MakeComputer(int index, int round) {
   r.VersionMajor = modern ? 6 : 5;
   r.VersionMinor = server && !modern ? 2 : 1;  // 2003 server, else 7, 2008 R2 or XP
   r.sv101Type =
-      server ? 0x00009003u | (random.Below(4) == 0 ? quenlar::kSvTypeDomainCtrl : 0u) : 0x00051003u;
+      server ? 0x00009003u | (random.Below(4) == 0 ? quenlar::server_type::kDomainController : 0u)
+             : 0x00051003u;
   r.Comment = server ? "File and print server" : "Office workstation";
   if (r.IsLoggedOn) {
     r.UserName = "user" + std::to_string(index % 3000);
@@ -630,9 +631,9 @@ double StoreCommittedReference(const std::string& path, const std::vector<TTitle
     ExpectParams(statement, params);
     return statement;
   };
-  sqlite3_stmt* findComputer = prepare(sql::GetComputerID(), "ComputerName");
+  sqlite3_stmt* findComputer = prepare(sql::Text(sql::TStatement::GetComputerID), "ComputerName");
   sqlite3_stmt* insertComputer = prepare(
-      sql::InsertComputerScan(),
+      sql::Text(sql::TStatement::InsertComputerScan),
       "IsOnline,IsLoggedOn,ComputerName,CPUAchitecture,SerialNumber,Model,Manufacturer,"
       "ChassisType,PlatformID,VersionMajor,VersionMinor,sv101Type,Comment,TzsType,UserName,"
       "LogonDomain,OSProductName,OSCurrentVersion,OSCurrentType,OSCurrentBuildNumber,"
@@ -644,22 +645,25 @@ double StoreCommittedReference(const std::string& path, const std::vector<TTitle
       "IsMasterBrowser,IsBackupBrowser,IsPotentialBrowser,MemTotalPhysicalMB,LastOnline,"
       "LastUserUpdate,LastHWUpdate,LastBootTime,CluIsCluster,CluIsVirtual,CluClusterName,"
       "CluNodeCount");
-  sqlite3_stmt* lastId = prepare(sql::LastIdentity(), "");
-  sqlite3_stmt* deleteDisks = prepare(sql::DeleteDisks(), "ComputerID");
+  sqlite3_stmt* lastId = prepare(sql::Text(sql::TStatement::LastIdentity), "");
+  sqlite3_stmt* deleteDisks = prepare(sql::Text(sql::TStatement::DeleteDisks), "ComputerID");
   sqlite3_stmt* insertDisk =
-      prepare(sql::InsertDisk(),
+      prepare(sql::Text(sql::TStatement::InsertDisk),
               "ComputerId,DiskNumber,DriveLetter,FreeMB,SizeMB,FreePerc,IsRemovable,Type");
-  sqlite3_stmt* updateAlerts =
-      prepare(sql::UpdateDiskAlerts(), "AlertDiskUnder20Perc,AlertDiskUnder10Perc,Id");
-  sqlite3_stmt* updateAlertsPresent = prepare(sql::UpdateAlertsPresent(), "Id");
-  sqlite3_stmt* deleteCpus = prepare(sql::DeleteCPUs(), "ComputerID");
+  sqlite3_stmt* updateAlerts = prepare(sql::Text(sql::TStatement::UpdateDiskAlerts),
+                                       "AlertDiskUnder20Perc,AlertDiskUnder10Perc,Id");
+  sqlite3_stmt* updateAlertsPresent =
+      prepare(sql::Text(sql::TStatement::UpdateAlertsPresent), "Id");
+  sqlite3_stmt* deleteCpus = prepare(sql::Text(sql::TStatement::DeleteCPUs), "ComputerID");
   sqlite3_stmt* insertCpu =
-      prepare(sql::InsertCPU(),
+      prepare(sql::Text(sql::TStatement::InsertCPU),
               "ComputerId,CPUNumber,IDString,VendorID,ProcessorNameString,FeatureSet,MHZ");
-  sqlite3_stmt* installList = prepare(sql::GetInstallListByComputerId(), "ComputerId");
-  sqlite3_stmt* insertTitle = prepare(sql::InsertTitle(), "Title,IsStatic");
-  sqlite3_stmt* insertInstall = prepare(sql::InsertInstall(), "ComputerId,TitleId,IsStatic");
-  sqlite3_stmt* updateSoftwareDate = prepare(sql::UpdateSoftwareDate(), "Id");
+  sqlite3_stmt* installList =
+      prepare(sql::Text(sql::TStatement::GetInstallListByComputerId), "ComputerId");
+  sqlite3_stmt* insertTitle = prepare(sql::Text(sql::TStatement::InsertTitle), "Title,IsStatic");
+  sqlite3_stmt* insertInstall =
+      prepare(sql::Text(sql::TStatement::InsertInstall), "ComputerId,TitleId,IsStatic");
+  sqlite3_stmt* updateSoftwareDate = prepare(sql::Text(sql::TStatement::UpdateSoftwareDate), "Id");
 
   auto readLastId = [&db, lastId] {
     if (!db.Next(lastId)) throw std::runtime_error("no last id");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/files/local_path.h"
+#include "util/ini_lines.h"
 #include "util/string_utils.h"
 #include "util/text_encoding.h"
 
@@ -51,37 +52,38 @@ TMemIniFile::TMemIniFile(std::string systemPath) : fileName_(std::move(systemPat
 void TMemIniFile::LoadFromText(const std::string& text, const std::string& origin) {
   leading_.clear();
   sections_.clear();
-  auto lines = SplitLines(text);
   TSection* current = nullptr;  // a repeated section continues the first one
-  for (std::size_t number = 0; number < lines.size(); ++number) {
-    const std::string& raw = lines[number];
-    std::string line = Trim(raw);
+  for (const TIniLine& line : SplitIniLines(text, TIniLineEnds::Any)) {
     auto fail = [&](const std::string& why) {
       throw EIniFileError("Error in settings file \"" + origin + "\" at line " +
-                          IntToStr(static_cast<std::int64_t>(number + 1)) + " : " + why);
+                          IntToStr(line.number) + " : " + why);
     };
-    if (raw.find('\0') != std::string::npos) fail("the line holds a zero byte");
-    if (line.empty() || line[0] == ';' || line[0] == '#') {
-      if (current == nullptr) {
-        leading_.push_back(raw);
-      } else {
-        current->lines.push_back({"", "", raw});
-      }
-      continue;
+    if (line.raw.find('\0') != std::string_view::npos) fail("the line holds a zero byte");
+    switch (line.kind) {
+      case TIniLineKind::Blank:
+      case TIniLineKind::Comment:
+        if (current == nullptr) {
+          leading_.emplace_back(line.raw);
+        } else {
+          current->lines.push_back({"", "", std::string(line.raw)});
+        }
+        break;
+      case TIniLineKind::UnclosedSection:
+        fail("a section name lacks its closing bracket");
+        break;
+      case TIniLineKind::Section:
+        if (line.name.empty()) fail("a section has no name");
+        current = &SectionForWrite(std::string(line.name));
+        break;
+      case TIniLineKind::NoEquals:
+        fail("expected \"key=value\"");
+        break;
+      case TIniLineKind::Entry:
+        if (current == nullptr) fail("a key stands before the first section");
+        if (line.name.empty()) fail("a value has no key");
+        current->lines.push_back({std::string(line.name), std::string(line.value), ""});
+        break;
     }
-    if (line[0] == '[') {
-      if (line.back() != ']') fail("a section name lacks its closing bracket");
-      std::string name = Trim(std::string_view(line).substr(1, line.size() - 2));
-      if (name.empty()) fail("a section has no name");
-      current = &SectionForWrite(name);
-      continue;
-    }
-    auto equals = line.find('=');
-    if (equals == std::string::npos) fail("expected \"key=value\"");
-    if (current == nullptr) fail("a key stands before the first section");
-    std::string key = Trim(std::string_view(line).substr(0, equals));
-    if (key.empty()) fail("a value has no key");
-    current->lines.push_back({key, Trim(std::string_view(line).substr(equals + 1)), ""});
   }
 }
 

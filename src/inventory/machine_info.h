@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/netapi/server_values.h"
+#include "platform/wmi/chassis_types.h"
 #include "util/date_time.h"
 
 namespace quenlar {
@@ -35,31 +37,10 @@ struct TCPUInfoRec_QS2 {
   bool operator==(const TCPUInfoRec_QS2&) const = default;
 };
 
-// Chassis classes kept in TMachineInfoRec_QS2::ChassisType.
-inline constexpr std::uint8_t kChassisUnknown = 2;
-inline constexpr std::uint8_t kChassisDesktop = 3;
-inline constexpr std::uint8_t kChassisTower = 7;
-inline constexpr std::uint8_t kChassisPortable = 9;
-inline constexpr std::uint8_t kChassisHandHeld = 11;
-inline constexpr std::uint8_t kChassisRackMount = 23;
-inline constexpr std::uint8_t kChassisVirtualMachine = 25;
-
 // Values of TMachineInfoRec_QS2::CPUAchitecture.
 inline constexpr std::uint8_t kCPUArchitectureX86 = 1;  // also unknown
 inline constexpr std::uint8_t kCPUArchitectureX64 = 2;
 inline constexpr std::uint8_t kCPUArchitectureItanium = 3;
-
-// Platform numbers of TMachineInfoRec_QS2::PlatformID (network-management server information).
-inline constexpr std::int32_t kPlatformDos = 300;
-inline constexpr std::int32_t kPlatformOS2 = 400;  // Windows 95/98 report this number
-inline constexpr std::int32_t kPlatformNT = 500;
-inline constexpr std::int32_t kPlatformOSF = 600;
-inline constexpr std::int32_t kPlatformVMS = 700;
-
-// Server-type bits of TMachineInfoRec_QS2::sv101Type used to tell servers apart.
-inline constexpr std::uint32_t kSvTypeDomainCtrl = 0x00000008;     // primary domain controller
-inline constexpr std::uint32_t kSvTypeDomainBakCtrl = 0x00000010;  // backup domain controller
-inline constexpr std::uint32_t kSvTypeServerNT = 0x00008000;
 
 struct TMachineInfoRec_QS2 {
   std::int32_t Reserved1 = 0;       // never filled; the native file expects zero
@@ -71,11 +52,11 @@ struct TMachineInfoRec_QS2 {
   std::string SerialNumber;
   std::string Model;
   std::string Manufacturer;
-  std::uint8_t ChassisType = 0;  // kChassis*
-  std::int32_t PlatformID = 0;   // kPlatform*, 0 unknown
+  std::uint8_t ChassisType = 0;  // kChassis* (platform/wmi/chassis_types.h)
+  std::int32_t PlatformID = 0;   // kPlatform* (platform/netapi/server_values.h), 0 unknown
   std::int32_t VersionMajor = 0;
   std::int32_t VersionMinor = 0;
-  std::uint32_t sv101Type = 0;  // SV_TYPE_* bits
+  std::uint32_t sv101Type = 0;  // server_type bits (platform/netapi/server_values.h)
   std::string Comment;          // computer description
   std::int32_t TzsType = 0;     // written by storage only
   std::string UserName;         // logged-on user, without domain

@@ -6,16 +6,17 @@
 #include <cstdio>
 
 #include "inventory/machine_info.h"
+#include "inventory/server_roles.h"
+#include "platform/network/ipv4_address.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
 
 std::uint32_t StrToIP(std::string_view text) {
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  if (text.find('\0') != std::string_view::npos) return kNone;
-  in_addr address{};
-  if (::inet_aton(std::string(text).c_str(), &address) == 0) return kNone;
-  return address.s_addr;
+  const auto address = ParseClassicIPv4(text);
+  // The record keeps the address as it sits in memory: network byte order.
+  return address ? htonl(*address) : kNone;
 }
 
 std::string IPToStr(std::uint32_t value) {
@@ -91,8 +92,7 @@ bool IsVirtualModel(std::string_view model) {
 
 void OSNameFromVersion(std::int32_t platformID, std::int32_t major, std::int32_t minor,
                        std::uint32_t serverTypeBits, std::string& name) {
-  const bool server =
-      (serverTypeBits & (kSvTypeServerNT | kSvTypeDomainBakCtrl | kSvTypeDomainCtrl)) != 0;
+  const bool server = IsServerType(serverTypeBits);
   const bool nt = platformID == kPlatformNT;
   if (platformID == kPlatformDos) {
     name = "DOS";

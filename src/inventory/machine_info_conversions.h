@@ -9,8 +9,9 @@ namespace quenlar {
 // IPv4 addresses are kept as the classic parser returns them: network byte order, so the first
 // octet is the lowest-order byte.
 
-// Dotted text to an address (the forms inet_aton accepts). Invalid text gives 0xFFFFFFFF,
-// like INADDR_NONE; "0.0.0.0" gives 0.
+// Dotted text to an address (the classic forms: "a.b.c.d", "a.b.c", "a.b", "a", each part
+// decimal, octal or hexadecimal). Invalid text, trailing text included, gives 0xFFFFFFFF, like
+// INADDR_NONE; "0.0.0.0" gives 0.
 std::uint32_t StrToIP(std::string_view text);
 // "a.b.c.d", from the lowest-order byte up.
 std::string IPToStr(std::uint32_t value);

@@ -3,6 +3,8 @@
 // server enumeration), as the inventory stores them.
 #include <cstdint>
 
+#include "platform/netapi/server_values.h"
+
 namespace quenlar {
 
 struct TServerRoles {
@@ -23,29 +25,29 @@ struct TServerRoles {
   bool IsPotentialBrowser = false;
 };
 
-// True for Server_NT (0x8000), a primary (0x8) or a backup (0x10) domain controller.
+// True for Server_NT, a primary or a backup domain controller.
 constexpr bool IsServerType(std::uint32_t bits) {
-  return (bits & (0x8000u | 0x10u | 0x8u)) != 0;
+  return (bits & server_type::kServerOs) != 0;
 }
 
 constexpr TServerRoles ServerRolesFromType(std::uint32_t bits) {
   auto has = [bits](std::uint32_t bit) { return (bits & bit) != 0; };
   TServerRoles roles;
   roles.IsServerOS = IsServerType(bits);
-  roles.IsPDC = has(0x00000008);
-  roles.IsBDC = has(0x00000010);
+  roles.IsPDC = has(server_type::kDomainController);
+  roles.IsBDC = has(server_type::kBackupDomainController);
   roles.IsDC = roles.IsPDC || roles.IsBDC;
-  roles.IsSQL = has(0x00000004);
-  roles.IsTimeServer = has(0x00000020);
-  roles.IsPrintServer = has(0x00000200);
-  roles.IsDialinServer = has(0x00000400);
-  roles.IsPotentialBrowser = has(0x00010000);
-  roles.IsBackupBrowser = has(0x00020000);
-  roles.IsMasterBrowser = has(0x00040000);
-  roles.IsDomainMasterBrowser = has(0x00080000);
-  roles.IsMSCSSevrer = has(0x01000000);
-  roles.IsTerminalServer = has(0x02000000);
-  roles.IsLocalBrowser = has(0x40000000);
+  roles.IsSQL = has(server_type::kSqlServer);
+  roles.IsTimeServer = has(server_type::kTimeSource);
+  roles.IsPrintServer = has(server_type::kPrintServer);
+  roles.IsDialinServer = has(server_type::kDialInServer);
+  roles.IsPotentialBrowser = has(server_type::kPotentialBrowser);
+  roles.IsBackupBrowser = has(server_type::kBackupBrowser);
+  roles.IsMasterBrowser = has(server_type::kMasterBrowser);
+  roles.IsDomainMasterBrowser = has(server_type::kDomainMaster);
+  roles.IsMSCSSevrer = has(server_type::kClusterNt);
+  roles.IsTerminalServer = has(server_type::kTerminalServer);
+  roles.IsLocalBrowser = has(server_type::kLocalListOnly);
   return roles;
 }
 

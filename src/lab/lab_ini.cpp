@@ -6,6 +6,7 @@
 #include "lab/lab_error.h"
 #include "lab/lab_limits.h"
 #include "lab/lab_text.h"
+#include "util/ini_lines.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -16,7 +17,8 @@ bool IsEnclosedInQuotes(std::string_view value) {
   return value.size() >= 2 && value.front() == '"' && value.back() == '"';
 }
 
-// Only spaces and tabs surround a value; other characters below the space are refused earlier.
+// A refused line may hold any character; only spaces and tabs surround the key named in the
+// message.
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -64,43 +66,45 @@ TLabIniFile ParseLabIni(const std::filesystem::path& path, std::string_view text
   TLabIniFile file;
   file.path = path;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int lineNumber = 0;
-  while (!text.empty()) {
-    ++lineNumber;
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > kLabMaxLineBytes) {
-      throw ELabError(path, lineNumber, FieldOfLine(file, line),
+  for (const TIniLine& line : SplitIniLines(text, TIniLineEnds::LfOnly)) {
+    const int lineNumber = line.number;
+    if (line.raw.size() > kLabMaxLineBytes) {
+      throw ELabError(path, lineNumber, FieldOfLine(file, line.raw),
                       "line longer than " + std::to_string(kLabMaxLineBytes) + " bytes");
     }
-    if (!IsLabCleanText(line)) {
-      throw ELabError(path, lineNumber, FieldOfLine(file, line),
+    // Only tabs remain below the space in a clean line, so the blanks trimmed are spaces and
+    // tabs.
+    if (!IsLabCleanText(line.raw)) {
+      throw ELabError(path, lineNumber, FieldOfLine(file, line.raw),
                       "control character or invalid UTF-8 in line");
     }
-    line = TrimBlanks(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.front() == '[') {
-      if (line.back() != ']') throw ELabError(path, lineNumber, "", "section line without ']'");
-      std::string name(TrimBlanks(line.substr(1, line.size() - 2)));
-      if (name.empty()) throw ELabError(path, lineNumber, "", "empty section name");
-      file.sections.push_back(TLabIniSection{std::move(name), lineNumber, {}});
-      continue;
+    switch (line.kind) {
+      case TIniLineKind::Blank:
+      case TIniLineKind::Comment:
+        continue;
+      case TIniLineKind::UnclosedSection:
+        throw ELabError(path, lineNumber, "", "section line without ']'");
+      case TIniLineKind::Section:
+        if (line.name.empty()) throw ELabError(path, lineNumber, "", "empty section name");
+        file.sections.push_back(TLabIniSection{std::string(line.name), lineNumber, {}});
+        continue;
+      case TIniLineKind::Entry:
+      case TIniLineKind::NoEquals:
+        break;
     }
     if (file.sections.empty()) {
-      throw ELabError(path, lineNumber, FieldOfLine(file, line), "entry before the first section");
+      throw ELabError(path, lineNumber, FieldOfLine(file, line.text),
+                      "entry before the first section");
     }
     TLabIniEntry entry;
     entry.line = lineNumber;
-    std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
+    if (line.kind == TIniLineKind::NoEquals) {
       if (!allowBareKeys) throw ELabError(path, lineNumber, "", "line is not \"key = value\"");
-      entry.key = std::string(line);
+      entry.key = std::string(line.text);
       entry.hasValue = false;
     } else {
-      entry.key = std::string(TrimBlanks(line.substr(0, equals)));
-      std::string_view value = TrimBlanks(line.substr(equals + 1));
+      entry.key = std::string(line.name);
+      std::string_view value = line.value;
       if (IsEnclosedInQuotes(value)) value = value.substr(1, value.size() - 2);
       entry.value = std::string(value);
     }

@@ -16,6 +16,8 @@ TEST(StrToIPTest, ClassicParser) {
       {"not an address", 0xFFFFFFFF},
       {"256.1.1.1", 0xFFFFFFFF},
       {"1.2.3.4.5", 0xFFFFFFFF},
+      {"1.2.3.4 junk", 0xFFFFFFFF},  // no trailing text after the address
+      {"1.2.3.4 ", 0xFFFFFFFF},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(StrToIP(text), value) << text;
   EXPECT_EQ(StrToIP(std::string_view("1.2.3.4\0x", 9)), 0xFFFFFFFFu);

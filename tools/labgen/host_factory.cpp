@@ -6,13 +6,12 @@
 
 #include "labgen/hardware_catalog.h"
 #include "labgen/service_catalog.h"
+#include "platform/netapi/server_values.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
 
 namespace {
-
-constexpr std::uint32_t kPotentialBrowser = 0x10000;
 
 bool IsServerRole(THostRole role) {
   return role != THostRole::Workstation && role != THostRole::Laptop;
@@ -113,17 +112,22 @@ TLabHost THostFactory::Build(const THostPlan& plan, const TDomainFacts& domain) 
   host.address = plan.address;
   host.online = !plan.offline;
 
-  host.server.platformId = 500;
+  host.server.platformId = kPlatformNT;
   host.server.versionMajor = os.major;
   host.server.versionMinor = os.minor;
-  std::uint32_t type = 0x1 | 0x2 | 0x1000 | kPotentialBrowser;
-  if (os.server) type |= 0x8000;
-  if (plan.role == THostRole::Pdc) type |= 0x8 | 0x20 | 0x40000;
-  if (plan.role == THostRole::Bdc) type |= 0x10 | 0x20000;
+  std::uint32_t type = server_type::kWorkstation | server_type::kServer | server_type::kNt |
+                       server_type::kPotentialBrowser;
+  if (os.server) type |= server_type::kServerNt;
+  if (plan.role == THostRole::Pdc) {
+    type |= server_type::kDomainController | server_type::kTimeSource | server_type::kMasterBrowser;
+  }
+  if (plan.role == THostRole::Bdc) {
+    type |= server_type::kBackupDomainController | server_type::kBackupBrowser;
+  }
   for (const std::string& role : plan.roles) {
-    if (role == "sql") type |= 0x4;
-    if (role == "print") type |= 0x200;
-    if (role == "ras") type |= 0x400;
+    if (role == "sql") type |= server_type::kSqlServer;
+    if (role == "print") type |= server_type::kPrintServer;
+    if (role == "ras") type |= server_type::kDialInServer;
   }
   host.server.type = type;
   if (plan.role == THostRole::Pdc || plan.role == THostRole::Bdc) {

@@ -17,6 +17,8 @@
 
 namespace quenlar {
 
+using jet_sql::TStatement;
+
 namespace {
 constexpr const char* kUpgradeProc = "TdmQuenlar_DB.CheckAndUpgradeDB";
 }  // namespace
@@ -94,7 +96,7 @@ void TdmQuenlar_DB::UpgradeVersion9() {
   std::vector<TRow> rows;
   {
     TJetQuery select(*connection_);
-    select.SetSQL(jet_sql::Version9Select());
+    select.SetSQL(jet_sql::Text(TStatement::Version9Select));
     for (select.Open(); !select.Eof(); select.Next()) {
       rows.push_back({select.AsInteger("ID"),
                       static_cast<std::uint32_t>(select.AsInteger("NetworkInfoIP")),
@@ -104,7 +106,7 @@ void TdmQuenlar_DB::UpgradeVersion9() {
     }
   }
   TJetQuery update(*connection_);
-  update.SetSQL(jet_sql::Version9Update());
+  update.SetSQL(jet_sql::Text(TStatement::Version9Update));
   for (const auto& row : rows) {
     try {
       update.SetString("IPAddressStr", IPToStr(row.ip));
@@ -132,7 +134,7 @@ void TdmQuenlar_DB::UpgradeVersion10() {
   std::vector<TRow> rows;
   {
     TJetQuery select(*connection_);
-    select.SetSQL(jet_sql::Version10Select());
+    select.SetSQL(jet_sql::Text(TStatement::Version10Select));
     for (select.Open(); !select.Eof(); select.Next()) {
       rows.push_back({select.AsInteger("ID"),
                       static_cast<std::uint32_t>(select.AsInteger("sv101Type")),
@@ -140,7 +142,7 @@ void TdmQuenlar_DB::UpgradeVersion10() {
     }
   }
   TJetQuery update(*connection_);
-  update.SetSQL(jet_sql::Version10Update());
+  update.SetSQL(jet_sql::Text(TStatement::Version10Update));
   for (const auto& row : rows) {
     try {
       const TServerRoles roles = ServerRolesFromType(row.type);

@@ -14,6 +14,8 @@
 
 namespace quenlar {
 
+using jet_sql::TStatement;
+
 namespace {
 
 constexpr int kTitleCacheMinutes = 5;
@@ -92,7 +94,7 @@ void TdmQuenlar_DB::CloseDatabase() {
 int TdmQuenlar_DB::VersionNumber() {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(jet_sql::VersionNumber());
+    query_->SetSQL(jet_sql::Text(TStatement::VersionNumber));
     query_->Open();
     return query_->Eof() ? -1 : static_cast<int>(query_->AsInteger("Version"));
   } catch (const std::exception& error) {
@@ -103,7 +105,7 @@ int TdmQuenlar_DB::VersionNumber() {
 void TdmQuenlar_DB::SetDatabaseVersion(int version, const std::string& notes) {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(jet_sql::SetDatabaseVersion());
+    query_->SetSQL(jet_sql::Text(TStatement::SetDatabaseVersion));
     query_->SetInteger("Version", version);
     query_->SetString("Notes", notes);
     query_->ExecSQL();
@@ -115,7 +117,7 @@ void TdmQuenlar_DB::SetDatabaseVersion(int version, const std::string& notes) {
 std::int64_t TdmQuenlar_DB::GetComputerID(const std::string& computerName) {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(jet_sql::GetComputerID());
+    query_->SetSQL(jet_sql::Text(TStatement::GetComputerID));
     query_->SetString("ComputerName", computerName);
     query_->Open();
     return query_->Eof() ? -1 : query_->AsInteger("Id");
@@ -128,7 +130,7 @@ void TdmQuenlar_DB::GetActiveComputers(TStringList& list) {
   TQueryCloser closer(*query_);
   try {
     list.Clear();
-    query_->SetSQL(jet_sql::GetActiveComputers());
+    query_->SetSQL(jet_sql::Text(TStatement::GetActiveComputers));
     for (query_->Open(); !query_->Eof(); query_->Next()) {
       list.Add(query_->AsString("ComputerName"), query_->AsInteger("Id"));
     }
@@ -150,7 +152,7 @@ void TdmQuenlar_DB::GetDueList(const std::string& sql, TStringList& list, double
 void TdmQuenlar_DB::GetDueSWUpdate(TStringList& list, double interval) {
   TQueryCloser closer(*query_);
   try {
-    GetDueList(jet_sql::GetDueSWUpdate(), list, interval, "VersionMajor");
+    GetDueList(jet_sql::Text(TStatement::GetDueSWUpdate), list, interval, "VersionMajor");
   } catch (const std::exception& error) {
     Fail("GetDueSWUpdate", error);
   }
@@ -159,7 +161,7 @@ void TdmQuenlar_DB::GetDueSWUpdate(TStringList& list, double interval) {
 void TdmQuenlar_DB::GetDueHardwareUpdate(TStringList& list, double interval) {
   TQueryCloser closer(*query_);
   try {
-    GetDueList(jet_sql::GetDueHardwareUpdate(), list, interval, "Id");
+    GetDueList(jet_sql::Text(TStatement::GetDueHardwareUpdate), list, interval, "Id");
   } catch (const std::exception& error) {
     Fail("GetDueHardwareUpdate", error);
   }
@@ -168,7 +170,7 @@ void TdmQuenlar_DB::GetDueHardwareUpdate(TStringList& list, double interval) {
 void TdmQuenlar_DB::GetDueUserUpdate(TStringList& list, double interval) {
   TQueryCloser closer(*query_);
   try {
-    GetDueList(jet_sql::GetDueUserUpdate(), list, interval, "Id");
+    GetDueList(jet_sql::Text(TStatement::GetDueUserUpdate), list, interval, "Id");
   } catch (const std::exception& error) {
     Fail("GetDueUserUpdate", error);
   }
@@ -177,7 +179,7 @@ void TdmQuenlar_DB::GetDueUserUpdate(TStringList& list, double interval) {
 void TdmQuenlar_DB::GetDueOnlineUpdate(TStringList& list, double interval) {
   TQueryCloser closer(*query_);
   try {
-    GetDueList(jet_sql::GetDueOnlineUpdate(), list, interval, "Id");
+    GetDueList(jet_sql::Text(TStatement::GetDueOnlineUpdate), list, interval, "Id");
   } catch (const std::exception& error) {
     Fail("GetDueOnlineUpdate", error);
   }
@@ -260,18 +262,19 @@ std::int64_t TdmQuenlar_DB::UpdateComputerHWUserInfo(const TMachineInfoRec_QS2& 
     TQueryCloser closer(*query_);
     try {
       if (id == -1) {
-        query_->SetSQL(import ? jet_sql::InsertComputerImport() : jet_sql::InsertComputerScan());
+        query_->SetSQL(jet_sql::Text(import ? TStatement::InsertComputerImport
+                                            : TStatement::InsertComputerScan));
       } else if (import) {
-        query_->SetSQL(jet_sql::UpdateComputerImport());
+        query_->SetSQL(jet_sql::Text(TStatement::UpdateComputerImport));
       } else if (record.IsLoggedOn) {
-        query_->SetSQL(jet_sql::UpdateComputerScanLoggedOn());
+        query_->SetSQL(jet_sql::Text(TStatement::UpdateComputerScanLoggedOn));
       } else {
-        query_->SetSQL(jet_sql::UpdateComputerScanNoUser());
+        query_->SetSQL(jet_sql::Text(TStatement::UpdateComputerScanNoUser));
       }
       SetComputerParameters(id, record, *query_, import);
       query_->ExecSQL();
       if (id == -1) {
-        query_->SetSQL(jet_sql::LastIdentity());
+        query_->SetSQL(jet_sql::Text(TStatement::LastIdentity));
         query_->Open();
         id = query_->AsInteger("LastID");
       }
@@ -288,12 +291,12 @@ void TdmQuenlar_DB::UpdateDisks(std::int64_t id, const TMachineInfoRec_QS2& reco
   TQueryCloser closer(*query_);
   try {
     connection_->BeginTrans();
-    query_->SetSQL(jet_sql::DeleteDisks());
+    query_->SetSQL(jet_sql::Text(TStatement::DeleteDisks));
     query_->SetInteger("ComputerID", id);
     query_->ExecSQL();
     bool under20 = false;
     bool under10 = false;
-    query_->SetSQL(jet_sql::InsertDisk());
+    query_->SetSQL(jet_sql::Text(TStatement::InsertDisk));
     for (std::size_t i = 0; i < record.Drives.size(); ++i) {
       const auto& drive = record.Drives[i];
       double freePerc = 0;
@@ -317,12 +320,12 @@ void TdmQuenlar_DB::UpdateDisks(std::int64_t id, const TMachineInfoRec_QS2& reco
         }
       }
     }
-    query_->SetSQL(jet_sql::UpdateDiskAlerts());
+    query_->SetSQL(jet_sql::Text(TStatement::UpdateDiskAlerts));
     query_->SetBool("AlertDiskUnder20Perc", under20);
     query_->SetBool("AlertDiskUnder10Perc", under10);
     query_->SetInteger("ID", id);
     query_->ExecSQL();
-    query_->SetSQL(jet_sql::UpdateAlertsPresent());
+    query_->SetSQL(jet_sql::Text(TStatement::UpdateAlertsPresent));
     query_->SetInteger("ID", id);
     query_->ExecSQL();
     connection_->CommitTrans();
@@ -336,10 +339,10 @@ void TdmQuenlar_DB::UpdateCPUs(std::int64_t id, const TMachineInfoRec_QS2& recor
   TQueryCloser closer(*query_);
   try {
     connection_->BeginTrans();
-    query_->SetSQL(jet_sql::DeleteCPUs());
+    query_->SetSQL(jet_sql::Text(TStatement::DeleteCPUs));
     query_->SetInteger("ComputerID", id);
     query_->ExecSQL();
-    query_->SetSQL(jet_sql::InsertCPU());
+    query_->SetSQL(jet_sql::Text(TStatement::InsertCPU));
     for (std::size_t i = 0; i < record.CPUs.size(); ++i) {
       const auto& cpu = record.CPUs[i];
       query_->SetInteger("ComputerId", id);
@@ -395,20 +398,20 @@ void TdmQuenlar_DB::UpdateSoftwareInstalls(const std::string& computerName,
       if (titles_.IndexOf(title) < 0) titlesToAdd.Add(title);
     }
     for (const auto& title : titlesToAdd) {
-      query_->SetSQL(jet_sql::InsertTitle());
+      query_->SetSQL(jet_sql::Text(TStatement::InsertTitle));
       query_->SetString("Title", title);
       query_->SetBool("IsStatic", false);
       query_->ExecSQL();
-      query_->SetSQL(jet_sql::LastIdentity());
+      query_->SetSQL(jet_sql::Text(TStatement::LastIdentity));
       query_->Open();
       titles_.Add(title, query_->AsInteger("LastID"));
     }
-    query_->SetSQL(jet_sql::DeleteInstall());
+    query_->SetSQL(jet_sql::Text(TStatement::DeleteInstall));
     for (std::size_t i = 0; i < toRemove.Count(); ++i) {
       query_->SetInteger("Id", toRemove.Objects(i));
       query_->ExecSQL();
     }
-    query_->SetSQL(jet_sql::InsertInstall());
+    query_->SetSQL(jet_sql::Text(TStatement::InsertInstall));
     for (const auto& title : toInstall) {
       long at = titles_.IndexOf(title);
       if (at < 0) continue;
@@ -418,7 +421,7 @@ void TdmQuenlar_DB::UpdateSoftwareInstalls(const std::string& computerName,
       query_->ExecSQL();
     }
     if (!keepDate) {
-      query_->SetSQL(jet_sql::UpdateSoftwareDate());
+      query_->SetSQL(jet_sql::Text(TStatement::UpdateSoftwareDate));
       query_->SetInteger("Id", id);
       query_->ExecSQL();
     }
@@ -436,7 +439,7 @@ void TdmQuenlar_DB::GetInstallListByComputerId(std::int64_t id, TStringList& lis
   TQueryCloser closer(*query_);
   try {
     list.Clear();
-    query_->SetSQL(jet_sql::GetInstallListByComputerId());
+    query_->SetSQL(jet_sql::Text(TStatement::GetInstallListByComputerId));
     query_->SetInteger("ComputerId", id);
     for (query_->Open(); !query_->Eof(); query_->Next()) {
       list.Add(Trim(query_->AsString("Title")), query_->AsInteger("Id"));
@@ -458,11 +461,11 @@ void TdmQuenlar_DB::UpdateComputerUserInfo(const std::string& computerName,
   TQueryCloser closer(*query_);
   try {
     if (!Trim(record.UserName).empty()) {
-      query_->SetSQL(jet_sql::UserInfoKnown());
+      query_->SetSQL(jet_sql::Text(TStatement::UserInfoKnown));
       query_->SetString("UserName", record.UserName);
       query_->SetString("LogonDomain", record.LogonDomain);
     } else {
-      query_->SetSQL(jet_sql::UserInfoNone());
+      query_->SetSQL(jet_sql::Text(TStatement::UserInfoNone));
     }
     query_->SetString("ComputerName", computerName);
     query_->ExecSQL();
@@ -474,7 +477,8 @@ void TdmQuenlar_DB::UpdateComputerUserInfo(const std::string& computerName,
 void TdmQuenlar_DB::UpdateComputerOnlineStatus(const std::string& computerName, bool online) {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(online ? jet_sql::OnlineStatusOnline() : jet_sql::OnlineStatusOffline());
+    query_->SetSQL(
+        jet_sql::Text(online ? TStatement::OnlineStatusOnline : TStatement::OnlineStatusOffline));
     query_->SetString("ComputerName", computerName);
     query_->ExecSQL();
   } catch (const std::exception& error) {
@@ -485,7 +489,7 @@ void TdmQuenlar_DB::UpdateComputerOnlineStatus(const std::string& computerName, 
 int TdmQuenlar_DB::MarkInactiveIfNoUpdateSince(TDateTime date) {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(jet_sql::MarkInactiveIfNoUpdateSince());
+    query_->SetSQL(jet_sql::Text(TStatement::MarkInactiveIfNoUpdateSince));
     query_->SetDateTime("LastUpdate", date);
     return query_->ExecSQL();
   } catch (const std::exception& error) {
@@ -497,11 +501,11 @@ void TdmQuenlar_DB::DeleteOrphanTitles() {
   TQueryCloser closer(*query_);
   try {
     TStringList orphans;
-    query_->SetSQL(jet_sql::FindOrphanTitles());
+    query_->SetSQL(jet_sql::Text(TStatement::FindOrphanTitles));
     for (query_->Open(); !query_->Eof(); query_->Next()) {
       orphans.Add(query_->AsString("Title"), query_->AsInteger("Id"));
     }
-    query_->SetSQL(jet_sql::DeleteTitle());
+    query_->SetSQL(jet_sql::Text(TStatement::DeleteTitle));
     for (std::size_t i = 0; i < orphans.Count(); ++i) {
       Log("Deleting Title : " + orphans[i], log_level::kInfo, "TdmQuenlar_DB.DeleteOrphanTitles");
       query_->SetInteger("Id", orphans.Objects(i));
@@ -515,7 +519,7 @@ void TdmQuenlar_DB::DeleteOrphanTitles() {
 void TdmQuenlar_DB::UpdateTitles() {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(jet_sql::UpdateTitles());
+    query_->SetSQL(jet_sql::Text(TStatement::UpdateTitles));
     titles_.Clear();
     for (query_->Open(); !query_->Eof(); query_->Next()) {
       titles_.Add(TruncateTitle(Trim(query_->AsString("Title"))), query_->AsInteger("Id"));
@@ -530,10 +534,10 @@ void TdmQuenlar_DB::UpdateTitles() {
 void TdmQuenlar_DB::GetDatabaseStats(TzsDatabaseStats& stats) {
   TQueryCloser closer(*query_);
   try {
-    query_->SetSQL(jet_sql::CountInstalls());
+    query_->SetSQL(jet_sql::Text(TStatement::CountInstalls));
     query_->Open();
     stats.InstallCount = static_cast<float>(query_->AsInteger("RowCount"));
-    query_->SetSQL(jet_sql::CountTitles());
+    query_->SetSQL(jet_sql::Text(TStatement::CountTitles));
     query_->Open();
     stats.TitleCount = static_cast<float>(query_->AsInteger("RowCount"));
 
@@ -544,14 +548,16 @@ void TdmQuenlar_DB::GetDatabaseStats(TzsDatabaseStats& stats) {
       totalGB = totalMB > 0 ? static_cast<float>(static_cast<double>(totalMB) / 1024.0) : 0.0f;
       utilisation = static_cast<std::uint8_t>(RoundHalfEven(query_->AsFloat("UtilisationPerc")));
     };
-    storage(jet_sql::StorageAll(), stats.TotalStorageGB, stats.StorageUtilisationPerc);
-    storage(jet_sql::StorageServers(), stats.ServerStorageGB, stats.ServerStorageUtilisationPerc);
+    storage(jet_sql::Text(TStatement::StorageAll), stats.TotalStorageGB,
+            stats.StorageUtilisationPerc);
+    storage(jet_sql::Text(TStatement::StorageServers), stats.ServerStorageGB,
+            stats.ServerStorageUtilisationPerc);
 
     int rows = 0, online = 0, loggedOn = 0, servers = 0, serversOnline = 0, serversLoggedOn = 0;
     int virtualMachines = 0, x86 = 0, x64 = 0, ia64 = 0;
     int srv2008 = 0, srv2003 = 0, srv2000 = 0, srvNT4 = 0;
     int wks7 = 0, wksXP = 0, wks2000 = 0, wksNT4 = 0, wksVista = 0;
-    query_->SetSQL(jet_sql::ActiveComputersByName());
+    query_->SetSQL(jet_sql::Text(TStatement::ActiveComputersByName));
     for (query_->Open(); !query_->Eof(); query_->Next()) {
       ++rows;
       bool isOnline = query_->AsBool("IsOnline");

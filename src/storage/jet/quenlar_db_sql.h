@@ -1,51 +1,70 @@
 #pragma once
-// Every statement the inventory database is sent: fixed texts in the Jet dialect, one function
-// each, with parameters bound by name. No statement is ever built from data.
+// Every statement the inventory database is sent: fixed texts in the Jet dialect, with
+// parameters bound by name, in one table indexed by TStatement. No statement is ever built
+// from data.
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quenlar::jet_sql {
 
-const std::string& LastIdentity();
-const std::string& VersionNumber();
-const std::string& SetDatabaseVersion();
-const std::string& GetComputerID();
-const std::string& GetActiveComputers();
-const std::string& GetDueHardwareUpdate();
-const std::string& GetDueUserUpdate();
-const std::string& GetDueSWUpdate();
-const std::string& GetDueOnlineUpdate();
-const std::string& UserInfoKnown();
-const std::string& UserInfoNone();
-const std::string& OnlineStatusOnline();
-const std::string& OnlineStatusOffline();
-const std::string& MarkInactiveIfNoUpdateSince();
-const std::string& UpdateTitles();
-const std::string& GetInstallListByComputerId();
-const std::string& InsertTitle();
-const std::string& DeleteInstall();
-const std::string& InsertInstall();
-const std::string& UpdateSoftwareDate();
-const std::string& FindOrphanTitles();
-const std::string& DeleteTitle();
-const std::string& DeleteCPUs();
-const std::string& InsertCPU();
-const std::string& DeleteDisks();
-const std::string& InsertDisk();
-const std::string& UpdateDiskAlerts();
-const std::string& UpdateAlertsPresent();
-const std::string& CountInstalls();
-const std::string& CountTitles();
-const std::string& ActiveComputersByName();
-const std::string& StorageAll();
-const std::string& StorageServers();
-const std::string& InsertComputerScan();
-const std::string& InsertComputerImport();
-const std::string& UpdateComputerImport();
-const std::string& UpdateComputerScanLoggedOn();
-const std::string& UpdateComputerScanNoUser();
-const std::string& Version9Select();
-const std::string& Version9Update();
-const std::string& Version10Select();
-const std::string& Version10Update();
+enum class TStatement {
+  LastIdentity,
+  VersionNumber,
+  SetDatabaseVersion,
+  GetComputerID,
+  GetActiveComputers,
+  GetDueHardwareUpdate,
+  GetDueUserUpdate,
+  GetDueSWUpdate,
+  GetDueOnlineUpdate,
+  UserInfoKnown,
+  UserInfoNone,
+  OnlineStatusOnline,
+  OnlineStatusOffline,
+  MarkInactiveIfNoUpdateSince,
+  UpdateTitles,
+  GetInstallListByComputerId,
+  InsertTitle,
+  DeleteInstall,
+  InsertInstall,
+  UpdateSoftwareDate,
+  FindOrphanTitles,
+  DeleteTitle,
+  DeleteCPUs,
+  InsertCPU,
+  DeleteDisks,
+  InsertDisk,
+  UpdateDiskAlerts,
+  UpdateAlertsPresent,
+  CountInstalls,
+  CountTitles,
+  ActiveComputersByName,
+  StorageAll,
+  StorageServers,
+  InsertComputerScan,
+  InsertComputerImport,
+  UpdateComputerImport,
+  UpdateComputerScanLoggedOn,
+  UpdateComputerScanNoUser,
+  Version9Select,
+  Version9Update,
+  Version10Select,
+  Version10Update,
+};
+
+inline constexpr std::size_t kStatementCount = 42;
+
+struct TStatementText {
+  TStatement id;
+  std::string_view name;  // the enumerator's name, for messages
+  std::string text;
+};
+
+// The whole table, in TStatement order.
+const std::array<TStatementText, kStatementCount>& Statements();
+// The text of one statement.
+const std::string& Text(TStatement statement);
 
 }  // namespace quenlar::jet_sql

@@ -6,30 +6,21 @@
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_dialect.h"
 #include "storage/jet/jet_query.h"
+#include "storage/jet/quenlar_db_sql.h"
 #include "temp_dir.h"
+#include "util/clock_for_tests.h"
 #include "util/date_time.h"
 
 namespace quenlar {
 namespace {
 
+// The data module's own statements come from its table; the others are the tests' own.
+using jet_sql::Text;
+using jet_sql::TStatement;
+
 constexpr const char* kInsertComputer =
     "INSERT INTO Computers (ComputerName,IsServerOS,AddedDate) VALUES "
     "(:ComputerName,:IsServerOS,Now());";
-constexpr const char* kInsertDisk =
-    "INSERT INTO Disks (ComputerId,DiskNumber,DriveLetter,FreeMB,SizeMB,FreePerc,IsRemovable,Type) "
-    "VALUES (:ComputerId,:DiskNumber,:DriveLetter,:FreeMB,:SizeMB,:FreePerc,:IsRemovable,:Type);";
-constexpr const char* kStorageAll =
-    "SELECT SUM(Disks.SizeMB) AS TotalMB, SUM(Disks.FreeMB) AS FreeMB, ((SUM(Disks.SizeMB) - "
-    "SUM(Disks.FreeMB)) / SUM(Disks.SizeMB)) * 100 AS UtilisationPerc FROM (Disks INNER JOIN "
-    "Computers ON Disks.ComputerId = Computers.Id) WHERE Computers.DeletedDate IS NULL AND "
-    "Disks.IsRemovable = False;";
-constexpr const char* kStorageServers =
-    "SELECT SUM(Disks.SizeMB) AS TotalMB, SUM(Disks.FreeMB) AS FreeMB, ((SUM(Disks.SizeMB) - "
-    "SUM(Disks.FreeMB)) / SUM(Disks.SizeMB)) * 100 AS UtilisationPerc FROM (Disks INNER JOIN "
-    "Computers ON Disks.ComputerId = Computers.Id) WHERE Computers.DeletedDate IS NULL AND "
-    "Disks.IsRemovable = False AND Computers.IsServerOS = True;";
-constexpr const char* kGetComputerId =
-    "SELECT Id FROM Computers WHERE UCASE(ComputerName) = UCASE(:ComputerName);";
 
 class JetSemanticsTest : public ::testing::Test {
  protected:
@@ -38,20 +29,19 @@ class JetSemanticsTest : public ::testing::Test {
     CreateInventoryDatabase(path);
     connection_.Open(path);
   }
-  void TearDown() override { SetClockForTesting(nullptr); }
 
   std::int64_t AddComputer(const std::string& name, std::int64_t isServer) {
     query_.SetSQL(kInsertComputer);
     query_.SetString("ComputerName", name);
     query_.SetInteger("IsServerOS", isServer);
     EXPECT_EQ(query_.ExecSQL(), 1);
-    query_.SetSQL("SELECT @@IDENTITY AS LastID;");
+    query_.SetSQL(Text(TStatement::LastIdentity));
     query_.Open();
     return query_.AsInteger("LastID");
   }
 
   void AddDisk(std::int64_t computerId, std::int64_t freeMB, std::int64_t sizeMB, bool removable) {
-    query_.SetSQL(kInsertDisk);
+    query_.SetSQL(Text(TStatement::InsertDisk));
     query_.SetInteger("ComputerId", computerId);
     query_.SetInteger("DiskNumber", 0);
     query_.SetString("DriveLetter", "C");
@@ -74,12 +64,12 @@ TEST_F(JetSemanticsTest, DivisionOfIntegersKeepsTheFraction) {
   AddDisk(workstation, 1, 4, false);
   AddDisk(workstation, 500, 500, true);  // removable: not counted
   AddDisk(server, 3, 8, false);
-  query_.SetSQL(kStorageAll);
+  query_.SetSQL(Text(TStatement::StorageAll));
   query_.Open();
   ASSERT_FALSE(query_.Eof());
   EXPECT_EQ(query_.AsInteger("TotalMB"), 12);
   EXPECT_DOUBLE_EQ(query_.AsFloat("UtilisationPerc"), 8.0 / 12.0 * 100);
-  query_.SetSQL(kStorageServers);
+  query_.SetSQL(Text(TStatement::StorageServers));
   query_.Open();
   EXPECT_DOUBLE_EQ(query_.AsFloat("UtilisationPerc"), 62.5);
   EXPECT_EQ(query_.AsInteger("UtilisationPerc"), 62);  // half to even
@@ -89,9 +79,7 @@ TEST_F(JetSemanticsTest, AnyNonZeroValueIsTrueInConditions) {
   const std::int64_t jetTrue = AddComputer("A", 0);
   const std::int64_t orTrue = AddComputer("B", 0);
   const std::int64_t none = AddComputer("C", 0);
-  query_.SetSQL(
-      "UPDATE Computers SET IsOnline=TRUE,LastOnline=Now(),LastAltered=Now() WHERE "
-      "UCASE(ComputerName) = UCASE(:ComputerName);");
+  query_.SetSQL(Text(TStatement::OnlineStatusOnline));
   query_.SetString("ComputerName", "a");
   EXPECT_EQ(query_.ExecSQL(), 1);
   // A true that is not Jet's -1, as a hand-edited row may hold.
@@ -177,7 +165,7 @@ TEST_F(JetSemanticsTest, LogicalValuesAreJetBooleans) {
 }
 
 TEST_F(JetSemanticsTest, NowIsTheClockOfTheSystem) {
-  SetClockForTesting([] { return 40179.75; });
+  TTestClockScope clock(40179.75);
   query_.SetSQL(
       "INSERT INTO DBVersions (Version,Name,Notes,ChangeTime) VALUES (:Version,'Quenlar "
       "Server',:Notes,Now());");
@@ -200,7 +188,7 @@ TEST_F(JetSemanticsTest, IdentityIsTheNewId) {
     query_.SetBool("IsStatic", false);
     query_.ExecSQL();
   }
-  query_.SetSQL("SELECT @@IDENTITY AS LastID;");
+  query_.SetSQL(Text(TStatement::LastIdentity));
   query_.Open();
   const std::int64_t lastId = query_.AsInteger("LastID");
   query_.SetSQL("SELECT Id FROM SoftwareTitles WHERE Title = 'Compiler'");
@@ -212,7 +200,7 @@ TEST_F(JetSemanticsTest, IdentityIsTheNewId) {
 TEST_F(JetSemanticsTest, ComputerNamesMatchWithoutCaseThroughTheIndex) {
   AddComputer("PC-Alpha", 0);
   const std::int64_t beta = AddComputer("PC-Beta", 0);
-  query_.SetSQL(kGetComputerId);
+  query_.SetSQL(Text(TStatement::GetComputerID));
   query_.SetString("ComputerName", "pc-BETA");
   query_.Open();
   ASSERT_FALSE(query_.Eof());
@@ -220,7 +208,7 @@ TEST_F(JetSemanticsTest, ComputerNamesMatchWithoutCaseThroughTheIndex) {
   query_.Next();
   EXPECT_TRUE(query_.Eof());
 
-  query_.SetSQL("EXPLAIN QUERY PLAN " + TranslateJetSql(kGetComputerId));
+  query_.SetSQL("EXPLAIN QUERY PLAN " + TranslateJetSql(Text(TStatement::GetComputerID)));
   query_.Open();
   std::string plan;
   for (; !query_.Eof(); query_.Next()) plan += query_.AsString("detail") + "\n";

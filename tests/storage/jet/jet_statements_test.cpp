@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <set>
 #include <string>
 
 #include "jet_test_schema.h"
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_dialect.h"
+#include "storage/jet/quenlar_db_sql.h"
 #include "temp_dir.h"
 
 namespace quenlar {
@@ -24,19 +26,37 @@ class JetStatementsTest : public ::testing::Test {
   TJetConnection connection_;
 };
 
+using jet_sql::Statements;
+using jet_sql::TStatement;
+
+TEST(JetStatementTableTest, IndexedByStatementAndNamedOnce) {
+  ASSERT_EQ(Statements().size(), 42u);
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < Statements().size(); ++i) {
+    const jet_sql::TStatementText& entry = Statements()[i];
+    EXPECT_EQ(static_cast<std::size_t>(entry.id), i) << entry.name;
+    EXPECT_EQ(&jet_sql::Text(entry.id), &entry.text) << entry.name;
+    EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+    EXPECT_FALSE(entry.text.empty()) << entry.name;
+  }
+  EXPECT_EQ(jet_sql::Text(TStatement::LastIdentity), "SELECT @@IDENTITY AS LastID;");
+  EXPECT_EQ(jet_sql::Text(TStatement::Version10Select),
+            "SELECT ID, sv101Type, ComputerState FROM Computers;");
+}
+
 TEST_F(JetStatementsTest, EveryStatementTextCompiles) {
-  ASSERT_EQ(InventoryStatementsJet().size(), 42u);
-  for (const std::string& statement : InventoryStatementsJet()) {
-    EXPECT_NO_THROW(connection_.Prepare(statement))
-        << statement << "\n→ " << TranslateJetSql(statement);
+  for (const jet_sql::TStatementText& entry : Statements()) {
+    EXPECT_NO_THROW(connection_.Prepare(entry.text))
+        << entry.name << ": " << entry.text << "\n→ " << TranslateJetSql(entry.text);
   }
 }
 
 TEST_F(JetStatementsTest, NoStatementKeepsJetSyntax) {
-  for (const std::string& statement : InventoryStatementsJet()) {
-    const std::string sqlite = TranslateJetSql(statement);
+  for (const jet_sql::TStatementText& entry : Statements()) {
+    const std::string sqlite = TranslateJetSql(entry.text);
     for (const char* jetOnly : {"TOP ", "@@", "UCASE", "TRUE", "FALSE", "True", "False"}) {
-      EXPECT_EQ(sqlite.find(jetOnly), std::string::npos) << jetOnly << " in " << sqlite;
+      EXPECT_EQ(sqlite.find(jetOnly), std::string::npos)
+          << entry.name << ": " << jetOnly << " in " << sqlite;
     }
   }
 }

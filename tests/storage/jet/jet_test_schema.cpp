@@ -1,7 +1,5 @@
 #include "jet_test_schema.h"
 
-#include "storage/jet/quenlar_db_sql.h"
-
 #include "storage/jet/jet_connection.h"
 
 namespace quenlar {
@@ -44,55 +42,6 @@ const std::vector<std::string>& InventorySchemaJet() {
       "SizeMB LONG, FreePerc DOUBLE, IsRemovable YESNO, Type LONG);",
   };
   return kSchema;
-}
-
-const std::vector<std::string>& InventoryStatementsJet() {
-  using namespace jet_sql;
-  static const std::vector<std::string> kStatements = {
-      LastIdentity(),
-      VersionNumber(),
-      SetDatabaseVersion(),
-      GetComputerID(),
-      GetActiveComputers(),
-      GetDueHardwareUpdate(),
-      GetDueUserUpdate(),
-      GetDueSWUpdate(),
-      GetDueOnlineUpdate(),
-      UserInfoKnown(),
-      UserInfoNone(),
-      OnlineStatusOnline(),
-      OnlineStatusOffline(),
-      MarkInactiveIfNoUpdateSince(),
-      UpdateTitles(),
-      GetInstallListByComputerId(),
-      InsertTitle(),
-      DeleteInstall(),
-      InsertInstall(),
-      UpdateSoftwareDate(),
-      FindOrphanTitles(),
-      DeleteTitle(),
-      DeleteCPUs(),
-      InsertCPU(),
-      DeleteDisks(),
-      InsertDisk(),
-      UpdateDiskAlerts(),
-      UpdateAlertsPresent(),
-      CountInstalls(),
-      CountTitles(),
-      ActiveComputersByName(),
-      StorageAll(),
-      StorageServers(),
-      InsertComputerScan(),
-      InsertComputerImport(),
-      UpdateComputerImport(),
-      UpdateComputerScanLoggedOn(),
-      UpdateComputerScanNoUser(),
-      Version9Select(),
-      Version9Update(),
-      Version10Select(),
-      Version10Update(),
-  };
-  return kStatements;
 }
 
 void CreateInventoryDatabase(const std::string& path) {

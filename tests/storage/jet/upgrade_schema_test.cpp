@@ -15,6 +15,7 @@
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_dialect.h"
 #include "storage/jet/jet_query.h"
+#include "storage/jet/quenlar_db_sql.h"
 #include "storage/jet/upgrade_script.h"
 #include "temp_dir.h"
 #include "util/string_utils.h"
@@ -225,10 +226,18 @@ TEST_F(UpgradeSchemaTest, AllScriptsGiveEveryTableAndColumnTheProgramUses) {
     EXPECT_EQ(Joined(Missing(have, table.columns)), "") << "columns missing in " << table.table;
   }
   TJetQuery version(connection_);
-  version.SetSQL("SELECT TOP 1 * FROM DBVersions ORDER BY Version DESC;");
+  version.SetSQL(jet_sql::Text(jet_sql::TStatement::VersionNumber));
   version.Open();
   ASSERT_FALSE(version.Eof());
   EXPECT_EQ(version.AsInteger("Version"), kTargetVersion);
+}
+
+TEST_F(UpgradeSchemaTest, EveryStatementOfTheDataModulePreparesAgainstTheScriptsSchema) {
+  ASSERT_NO_FATAL_FAILURE(UpgradeRange(0, kTargetVersion));
+  for (const jet_sql::TStatementText& entry : jet_sql::Statements()) {
+    EXPECT_NO_THROW(connection_.Prepare(entry.text))
+        << entry.name << "\n→ " << TranslateJetSql(entry.text);
+  }
 }
 
 TEST_F(UpgradeSchemaTest, ComputerNameLookupIgnoresCaseAndUsesTheIndex) {
@@ -236,8 +245,7 @@ TEST_F(UpgradeSchemaTest, ComputerNameLookupIgnoresCaseAndUsesTheIndex) {
   connection_.Execute(
       "INSERT INTO Computers (ComputerName,AddedDate,LastAltered) VALUES "
       "('Ws-Alpha',Now(),Now());");
-  const std::string lookup =
-      "SELECT Id FROM Computers WHERE UCASE(ComputerName) = UCASE(:ComputerName);";
+  const std::string& lookup = jet_sql::Text(jet_sql::TStatement::GetComputerID);
   TJetQuery query(connection_);
   query.SetSQL(lookup);
   query.SetString("ComputerName", "WS-ALPHA");
