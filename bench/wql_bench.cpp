@@ -143,9 +143,7 @@ bool MeasureLabHosts(const fs::path& labFolder) {
   options.hosts = kLabHosts;
   options.seed = kLabSeed;
   quenlar::WriteGeneratedLab(labFolder, quenlar::GenerateLab(options), options);
-  ::setenv(quenlar::kLabDirVariable, labFolder.c_str(), 1);
-  quenlar::ResetCurrentLab();
-  quenlar::InstallLabBackends();
+  quenlar::InstallLabBackends(labFolder);
   bool ok = true;
   for (const quenlar::TLabHost* host : LabHostsToMeasure(*quenlar::CurrentLab())) {
     std::printf("lab host %s (%s, %zu services, %zu software entries; %zu-host network)\n",
@@ -163,7 +161,6 @@ bool MeasureLabHosts(const fs::path& labFolder) {
                 software.perSecond, software.rows);
   }
   quenlar::RemoveLabBackends();
-  quenlar::ResetCurrentLab();
   return ok;
 }
 

@@ -45,12 +45,15 @@ function(quenlar_library name)
   target_link_libraries(${name} PUBLIC quenlar_options ${ARG_DEPS})
 endfunction()
 
-# quenlar_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest program under CTest.
+# quenlar_test(name SOURCES ... DEPS ... [LABELS label]): one GoogleTest program under CTest.
+# One label per program: gtest_discover_tests would split a list into loose words.
 function(quenlar_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE quenlar_options ${ARG_DEPS} GTest::gtest GTest::gtest_main
-                        quenlar_test_support)
+  # The support main gives every test program a temporary machine root and its own process
+  # context, so that no test touches the real machine's.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(${name} PRIVATE quenlar_options ${ARG_DEPS} GTest::gtest
+                        quenlar_test_support quenlar_platform)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)

@@ -1,27 +1,13 @@
 #include "lab/current_lab.h"
 
-#include <cstdlib>
 #include <exception>
-#include <mutex>
 
 #include "lab/lab_loader.h"
+#include "platform/system/process_context.h"
 
 namespace quenlar {
 
 namespace {
-
-struct TLabCache {
-  std::mutex mutex;
-  bool loaded = false;
-  std::filesystem::path directory;
-  std::shared_ptr<const TLab> lab;
-  std::exception_ptr error;  // a faulty lab is not read again on every call
-};
-
-TLabCache& Cache() {
-  static TLabCache cache;
-  return cache;
-}
 
 std::string_view WithoutUncPrefix(std::string_view name) {
   while (!name.empty() && name.front() == '\\') name.remove_prefix(1);
@@ -30,33 +16,25 @@ std::string_view WithoutUncPrefix(std::string_view name) {
 
 }  // namespace
 
-std::filesystem::path LabDirectory() {
-  const char* value = std::getenv(kLabDirVariable);
-  return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
-}
+TLabNetwork::TLabNetwork(std::filesystem::path directory) : directory_(std::move(directory)) {}
 
-std::shared_ptr<const TLab> CurrentLab() {
-  std::filesystem::path directory = LabDirectory();
-  TLabCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  if (!cache.loaded || cache.directory != directory) {
-    cache.loaded = true;
-    cache.directory = directory;
-    cache.lab.reset();
-    cache.error = nullptr;
+std::shared_ptr<const TLab> TLabNetwork::Lab() {
+  std::lock_guard lock(mutex_);
+  if (!loaded_) {
+    loaded_ = true;
     try {
-      cache.lab = directory.empty() ? std::make_shared<const TLab>()
-                                    : std::make_shared<const TLab>(LoadLab(directory));
+      lab_ = directory_.empty() ? std::make_shared<const TLab>()
+                                : std::make_shared<const TLab>(LoadLab(directory_));
     } catch (...) {
-      cache.error = std::current_exception();
+      error_ = std::current_exception();
     }
   }
-  if (cache.error) std::rethrow_exception(cache.error);
-  return cache.lab;
+  if (error_) std::rethrow_exception(error_);
+  return lab_;
 }
 
-std::shared_ptr<const TLabHost> FindLabHost(std::string_view name) {
-  std::shared_ptr<const TLab> lab = CurrentLab();
+std::shared_ptr<const TLabHost> TLabNetwork::FindHost(std::string_view name) {
+  std::shared_ptr<const TLab> lab = Lab();
   const std::string_view bare = WithoutUncPrefix(name);
   const TLabHost* host = lab->FindHost(bare);
   // Windows takes a server's dotted address wherever it takes its name.
@@ -64,23 +42,35 @@ std::shared_ptr<const TLabHost> FindLabHost(std::string_view name) {
   return host != nullptr ? std::shared_ptr<const TLabHost>(lab, host) : nullptr;
 }
 
-std::shared_ptr<const TLabHost> FindOnlineLabHost(std::string_view name) {
-  auto host = FindLabHost(name);
+std::shared_ptr<const TLabHost> TLabNetwork::FindOnlineHost(std::string_view name) {
+  auto host = FindHost(name);
   return host != nullptr && host->online ? host : nullptr;
 }
 
-std::shared_ptr<const TLabHost> FindLabHostByAddress(std::uint32_t address) {
-  std::shared_ptr<const TLab> lab = CurrentLab();
+std::shared_ptr<const TLabHost> TLabNetwork::FindHostByAddress(std::uint32_t address) {
+  std::shared_ptr<const TLab> lab = Lab();
   const TLabHost* host = lab->FindHostByAddress(address);
   return host != nullptr ? std::shared_ptr<const TLabHost>(lab, host) : nullptr;
 }
 
+void TLabNetwork::Reset() {
+  std::lock_guard lock(mutex_);
+  loaded_ = false;
+  lab_.reset();
+  error_ = nullptr;
+}
+
+std::shared_ptr<TLabNetwork> InstalledLabNetwork() {
+  return std::dynamic_pointer_cast<TLabNetwork>(CurrentBackends()->labHosts);
+}
+
+std::shared_ptr<const TLab> CurrentLab() {
+  if (std::shared_ptr<TLabNetwork> network = InstalledLabNetwork()) return network->Lab();
+  return std::make_shared<const TLab>();
+}
+
 void ResetCurrentLab() {
-  TLabCache& cache = Cache();
-  std::lock_guard lock(cache.mutex);
-  cache.loaded = false;
-  cache.lab.reset();
-  cache.error = nullptr;
+  if (std::shared_ptr<TLabNetwork> network = InstalledLabNetwork()) network->Reset();
 }
 
 }  // namespace quenlar

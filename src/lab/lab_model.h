@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/netapi/server_values.h"
+
 namespace quenlar {
 
 // A local date and time as the lab files write it ("2009-03-14 10:22:05"); all zero when unset.
@@ -18,10 +20,10 @@ struct TLabDateTime {
 
 // The level-101 server information of the network-management interface.
 struct TLabServerInfo {
-  int platformId = 500;  // 300 DOS, 400 OS/2 and Windows 9x, 500 NT family
+  int platformId = kPlatformNT;  // kPlatform*
   int versionMajor = 5;
   int versionMinor = 1;
-  std::uint32_t type = 0;  // the server-type bits
+  std::uint32_t type = 0;  // server_type bits
   std::string comment;
   bool operator==(const TLabServerInfo&) const = default;
 };

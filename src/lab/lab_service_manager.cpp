@@ -1,6 +1,5 @@
 #include "lab/lab_service_manager.h"
 
-#include "lab/current_lab.h"
 #include "lab/lab_delay.h"
 #include "lab/lab_services.h"
 
@@ -29,21 +28,33 @@ class TLabServiceManager : public TServiceManager {
   std::shared_ptr<const TLabHost> host_;
 };
 
+class TLabServiceManagerBackend final : public TServiceManagerBackend {
+ public:
+  explicit TLabServiceManagerBackend(std::shared_ptr<TLabNetwork> lab) : lab_(std::move(lab)) {}
+
+  std::unique_ptr<TServiceManager> Open(const std::string& computer, int& error) override {
+    auto host = lab_->FindOnlineHost(computer);
+    if (host == nullptr) {
+      error = service_error::kRpcServerUnavailable;
+      return nullptr;
+    }
+    LabHostDelay(*host);
+    if (host->faults.serviceManagerDenied) {
+      error = service_error::kAccessDenied;
+      return nullptr;
+    }
+    error = service_error::kSuccess;
+    return std::make_unique<TLabServiceManager>(std::move(host));
+  }
+
+ private:
+  std::shared_ptr<TLabNetwork> lab_;
+};
+
 }  // namespace
 
-std::unique_ptr<TServiceManager> OpenLabServiceManager(const std::string& computer, int& error) {
-  auto host = FindOnlineLabHost(computer);
-  if (host == nullptr) {
-    error = service_error::kRpcServerUnavailable;
-    return nullptr;
-  }
-  LabHostDelay(*host);
-  if (host->faults.serviceManagerDenied) {
-    error = service_error::kAccessDenied;
-    return nullptr;
-  }
-  error = service_error::kSuccess;
-  return std::make_unique<TLabServiceManager>(std::move(host));
+std::shared_ptr<TServiceManagerBackend> LabServiceManagerBackend(std::shared_ptr<TLabNetwork> lab) {
+  return std::make_shared<TLabServiceManagerBackend>(std::move(lab));
 }
 
 }  // namespace quenlar

@@ -1,14 +1,14 @@
 #pragma once
-// The service control manager of a lab host: service states from the host's service facts.
+// The service control manager of lab hosts: service states from the hosts' service facts.
 #include <memory>
-#include <string>
 
-#include "platform/services/service_manager.h"
+#include "lab/current_lab.h"
+#include "platform/services/service_manager_backend.h"
 
 namespace quenlar {
 
-// nullptr with `error` 1722 for an unknown or offline host, 5 when the host denies its service
-// manager; otherwise `error` is 0. Accepts "NAME", "\\NAME" or the host's dotted address.
-std::unique_ptr<TServiceManager> OpenLabServiceManager(const std::string& computer, int& error);
+// Opening fails with 1722 for an unknown or offline host and 5 when the host denies its
+// service manager. Accepts "NAME", "\\NAME" or the host's dotted address.
+std::shared_ptr<TServiceManagerBackend> LabServiceManagerBackend(std::shared_ptr<TLabNetwork> lab);
 
 }  // namespace quenlar

@@ -5,16 +5,13 @@
 #include <optional>
 
 #include "lab/lab_wmi_classes.h"
+#include "platform/netapi/server_values.h"
+#include "platform/wmi/chassis_types.h"
 #include "platform/wmi/local_wmi_builder.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
 namespace {
-
-constexpr std::uint32_t kSvTypeDomainController = 0x8;
-constexpr std::uint32_t kSvTypeBackupController = 0x10;
-constexpr std::uint32_t kSvTypeServerNt = 0x8000;
-constexpr int kChassisUnknown = 2;
 
 struct TRoleBit {
   std::uint32_t bit;
@@ -22,19 +19,19 @@ struct TRoleBit {
 };
 
 constexpr TRoleBit kRoles[] = {
-    {0x1, "LM_Workstation"},
-    {0x2, "LM_Server"},
-    {0x4, "SQLServer"},
-    {0x8, "Primary_Domain_Controller"},
-    {0x10, "Backup_Domain_Controller"},
-    {0x20, "Timesource"},
-    {0x200, "Print"},
-    {0x400, "DialIn"},
-    {0x1000, "NT"},
-    {0x8000, "Server_NT"},
-    {0x10000, "Potential_Browser"},
-    {0x20000, "Backup_Browser"},
-    {0x40000, "Master_Browser"},
+    {server_type::kWorkstation, "LM_Workstation"},
+    {server_type::kServer, "LM_Server"},
+    {server_type::kSqlServer, "SQLServer"},
+    {server_type::kDomainController, "Primary_Domain_Controller"},
+    {server_type::kBackupDomainController, "Backup_Domain_Controller"},
+    {server_type::kTimeSource, "Timesource"},
+    {server_type::kPrintServer, "Print"},
+    {server_type::kDialInServer, "DialIn"},
+    {server_type::kNt, "NT"},
+    {server_type::kServerNt, "Server_NT"},
+    {server_type::kPotentialBrowser, "Potential_Browser"},
+    {server_type::kBackupBrowser, "Backup_Browser"},
+    {server_type::kMasterBrowser, "Master_Browser"},
 };
 
 // Empty facts are properties Windows leaves null.
@@ -48,21 +45,21 @@ TWmiValue DateTimeOrNull(const TLabDateTime& when) {
 }
 
 bool IsServer(std::uint32_t type) {
-  return (type & (kSvTypeServerNt | kSvTypeDomainController | kSvTypeBackupController)) != 0;
+  return (type & server_type::kServerOs) != 0;
 }
 
 bool IsController(std::uint32_t type) {
-  return (type & (kSvTypeDomainController | kSvTypeBackupController)) != 0;
+  return (type & server_type::kAnyDomainController) != 0;
 }
 
 // Win32_OperatingSystem.OSType from the platform of the server information.
 int OsType(const TLabServerInfo& server) {
   switch (server.platformId) {
-    case 300:
+    case kPlatformDos:
       return 14;  // MS-DOS
-    case 400:
+    case kPlatformOS2:
       return server.versionMinor == 0 ? 16 : 17;  // Windows 95, Windows 98 and later
-    case 500:
+    case kPlatformNT:
       return 18;  // Windows NT
     default:
       return 1;  // other
@@ -98,8 +95,8 @@ std::string SystemDrive(const std::string& systemRoot) {
 }
 
 int DomainRole(std::uint32_t type, bool partOfDomain) {
-  if ((type & kSvTypeDomainController) != 0) return 5;  // primary domain controller
-  if ((type & kSvTypeBackupController) != 0) return 4;  // backup domain controller
+  if ((type & server_type::kDomainController) != 0) return 5;        // primary domain controller
+  if ((type & server_type::kBackupDomainController) != 0) return 4;  // backup domain controller
   bool server = IsServer(type);
   if (partOfDomain) return server ? 3 : 1;  // member server, member workstation
   return server ? 2 : 0;                    // standalone server, standalone workstation

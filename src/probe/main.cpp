@@ -7,6 +7,7 @@
 #include "logging/log_event.h"
 #include "platform/console/console.h"
 #include "platform/mutex/named_mutex.h"
+#include "platform/system/process_context.h"
 #include "platform/system/program_info.h"
 #include "probe/net_probe.h"
 #include "probe/probe_switches.h"
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
   // A closed console or pipe (skarvo | head) must not end the run half-way.
   IgnoreBrokenPipe();
   try {
-    // The lab named by QUENLAR_LAB_DIR, if any, answers for its hosts.
+    // The settings are read once, here; the lab named by QUENLAR_LAB_DIR, if any, answers for
+    // its hosts.
+    StartProcessContext();
     InstallLabBackends();
     auto probe = std::make_unique<TNetProbe>(true);
     TNamedMutex mutex(kProbeMutexName);

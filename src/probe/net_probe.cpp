@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "logging/console_log.h"
 #include "logging/log_event.h"
@@ -22,6 +21,7 @@
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/native/software_database.h"
 #include "storage/stats/stats_log.h"
+#include "util/clock.h"
 #include "util/display_text.h"
 #include "util/rounding.h"
 #include "util/string_utils.h"
@@ -207,7 +207,7 @@ void TNetProbe::OpenJetDatabase() {
       LogMsg("Opening Jet Database : " + jetPath_, log_level::kDebug, kUpdateData, "");
       std::lock_guard guard(Lock);
       JetDB->OpenDatabase(jetPath_);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      SleepFor(std::chrono::milliseconds(500));
       LogMsg("Database Version (Jet) : " + IntToStr(JetDB->DBVersion()), log_level::kInfo,
              kUpdateData, "");
       JetDB->CheckAndUpgradeDB();

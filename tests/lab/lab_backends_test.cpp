@@ -49,9 +49,9 @@ class LabBackendsTest : public ::testing::Test {
 TEST_F(LabBackendsTest, LabHostsRouteToTheLab) {
   EXPECT_EQ(RouteComputer("\\\\DEM-DC01"), TComputerRoute::Lab);
   EXPECT_EQ(RouteComputer("dem-dc01"), TComputerRoute::Lab);
-  EXPECT_EQ(RouteComputer("NO-SUCH-HOST"), TComputerRoute::Unreachable);
+  EXPECT_EQ(RouteComputer("NO-SUCH-HOST"), TComputerRoute::Other);
   RemoveLabBackends();
-  EXPECT_EQ(RouteComputer("DEM-DC01"), TComputerRoute::Unreachable);
+  EXPECT_EQ(RouteComputer("DEM-DC01"), TComputerRoute::Other);
 }
 
 TEST_F(LabBackendsTest, TheRemoteRegistryAnswersFromTheFactsAndStaysReadOnly) {

@@ -1,5 +1,5 @@
 #pragma once
-// The fixture lab with a few more hosts, installed as the current lab with the real backends,
+// The fixture lab with a few more hosts, on the lab route with the real lab backends,
 // for the calls a lab host answers besides WMI and the registry:
 //   PC1  DEMO  127.1.0.2  online controller, MAC 00:1A:2B:3C:4D:5E, no disks
 //   PC2  DEMO  127.1.0.3  offline, MAC 00:1A:2B:3C:4D:5F
@@ -11,11 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "lab/current_lab.h"
-#include "lab/lab_backends.h"
 #include "lab_fixture.h"
-#include "platform/routing/lab_backends.h"
-#include "scoped_env.h"
+#include "platform/netapi/net_server_backend.h"
+#include "platform/network/arp_backend.h"
+#include "platform/network/icmp_echo_backend.h"
+#include "platform/network/name_resolver_backend.h"
+#include "platform/services/service_manager_backend.h"
+#include "scoped_lab.h"
 
 namespace quenlar {
 
@@ -55,22 +57,18 @@ class TLabCallsLab {
     fixture_.Write("hosts/PC4.ini", kCallsHost4);
     fixture_.Write("hosts/WS1.ini", kCallsWorkgroupHost);
     fixture_.Write("domains/WORK.ini", "[Domain]\nname = WORK\nkind = workgroup\n");
-    env_ = std::make_unique<TScopedEnv>(kLabDirVariable, fixture_.Dir().string());
-    ResetCurrentLab();
-    InstallLabBackends();
-  }
-  ~TLabCallsLab() {
-    RemoveLabBackends();
-    ResetCurrentLab();
+    lab_ = std::make_unique<TScopedLab>(fixture_.Dir());
   }
   TLabCallsLab(const TLabCallsLab&) = delete;
   TLabCallsLab& operator=(const TLabCallsLab&) = delete;
 
-  TLabBackends& Backends() { return *GetLabBackends(); }
+  const std::shared_ptr<TLabNetwork>& Network() const { return lab_->Network(); }
+  // The lab's backends, one per facility.
+  const TRouteBackends& Route() const { return lab_->Route(); }
 
  private:
   TLabFixture fixture_;
-  std::unique_ptr<TScopedEnv> env_;
+  std::unique_ptr<TScopedLab> lab_;
 };
 
 }  // namespace quenlar

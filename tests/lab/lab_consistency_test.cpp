@@ -19,8 +19,8 @@
 #include "labgen/lab_generator.h"
 #include "platform/netapi/server_info.h"
 #include "platform/network/ipv4_address.h"
-#include "platform/routing/lab_backends.h"
 #include "platform/services/service_manager.h"
+#include "platform/system/process_context.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "util/string_utils.h"
@@ -156,13 +156,12 @@ class LabConsistencyTest : public ::testing::Test {
     shared_->env.push_back(
         std::make_unique<TScopedEnv>(kLabDirVariable, shared_->lab.Path().string()));
     shared_->env.push_back(std::make_unique<TScopedEnv>("QUENLAR_NAME_LOOKUP", "lab"));
-    ResetCurrentLab();
     InstallLabBackends();
+    shared_->table = CurrentBackends();
     shared_->loaded = CurrentLab();
   }
   static void TearDownTestSuite() {
     RemoveLabBackends();
-    ResetCurrentLab();
     delete shared_;
     shared_ = nullptr;
   }
@@ -238,17 +237,25 @@ class LabConsistencyTest : public ::testing::Test {
     return sample;
   }
 
-  static TLabBackends& Backends() { return *GetLabBackends(); }
+  // The lab's backends, one per facility.
+  static const TRouteBackends& Route() { return shared_->table->lab; }
+
+  // The address the lab's name service gives the host, or nothing.
+  static std::optional<std::uint32_t> LabAddress(const std::string& name) {
+    TResolveResult result = Route().names->Resolve(name);
+    if (result.error != resolve_error::kSuccess || result.addresses.empty()) return std::nullopt;
+    return result.addresses.front();
+  }
 
   static TServerInfo101 ServerInfo(const TLabHost& host) {
     TServerInfo101 info;
-    EXPECT_EQ(Backends().ServerGetInfo("\\\\" + host.name, info), 0);
+    EXPECT_EQ(Route().netServer->ServerGetInfo("\\\\" + host.name, info), 0);
     return info;
   }
 
   static bool ServiceRunning(const TLabHost& host, const std::string& service) {
     int error = -1;
-    auto manager = Backends().OpenServiceManager("\\\\" + host.name, error);
+    auto manager = Route().services->Open("\\\\" + host.name, error);
     EXPECT_EQ(error, 0);
     TServiceStatus status;
     return manager != nullptr && manager->QueryStatus(service, status) == 0 &&
@@ -259,6 +266,7 @@ class LabConsistencyTest : public ::testing::Test {
     TTempDir lab, root;
     std::vector<std::unique_ptr<TScopedEnv>> env;
     std::shared_ptr<const TLab> loaded;
+    std::shared_ptr<const TBackendTable> table;  // with the lab on its lab route
   };
   static inline TShared* shared_ = nullptr;
 };
@@ -416,10 +424,11 @@ TEST_F(LabConsistencyTest, NetworkAdaptersAgreeWithTcpipKeysResolutionAndArp) {
     const TWmiObject* kept = CollectedAdapter(adapters);
     ASSERT_NE(kept, nullptr);
     // The registry route: the address by name resolution, the MAC by ARP.
-    std::optional<std::uint32_t> address = Backends().ResolveHost(host->name);
+    std::optional<std::uint32_t> address = LabAddress(host->name);
     ASSERT_TRUE(address.has_value());
     EXPECT_EQ(First(WmiTexts(*kept, "IPAddress")), FormatIPv4(*address));
-    EXPECT_EQ(Mac(WmiText(*kept, "MACAddress")), Backends().HardwareAddress(*address).value_or(0));
+    EXPECT_EQ(Mac(WmiText(*kept, "MACAddress")),
+              Route().arp->HardwareAddress(*address).value_or(0));
     EXPECT_NE(Mac(WmiText(*kept, "MACAddress")), 0u);
     EXPECT_EQ(WmiText(*kept, "DNSHostName"), views.ReadString(kTcpip + "\\Parameters", "HostName"));
     EXPECT_EQ(WmiText(*kept, "DNSDomain"), views.ReadString(kTcpip + "\\Parameters", "Domain"));
@@ -453,7 +462,7 @@ TEST_F(LabConsistencyTest, LogicalDisksAgreeWithTheServerDiskList) {
     SCOPED_TRACE(host->name);
     TLabHostViews views(host->name);
     std::vector<std::string> drives;
-    ASSERT_EQ(Backends().ServerDiskEnum("\\\\" + host->name, drives), 0);
+    ASSERT_EQ(Route().netServer->ServerDiskEnum("\\\\" + host->name, drives), 0);
     std::vector<std::string> captions, fixed;
     for (const TWmiObject& disk : views.Query("SELECT * FROM Win32_LogicalDisk")) {
       captions.push_back(WmiText(disk, "Caption"));
@@ -487,7 +496,7 @@ TEST_F(LabConsistencyTest, ServicesAgreeWithTheServiceManagerAndTheServiceKeys) 
       EXPECT_EQ(running.count(UpperCase(service)) == 1, ServiceRunning(*host, service)) << service;
     }
     int error = -1;
-    auto manager = Backends().OpenServiceManager("\\\\" + host->name, error);
+    auto manager = Route().services->Open("\\\\" + host->name, error);
     ASSERT_NE(manager, nullptr);
     for (const TWmiObject& row : views.Query("SELECT * FROM Win32_Service")) {
       const std::string name = WmiText(row, "Name");
@@ -576,7 +585,7 @@ TEST_F(LabConsistencyTest, TheClusterKeyAgreesWithTheClusterServiceAndTheServerR
     EXPECT_EQ(isVirtual, host->cluster.isVirtual);
     EXPECT_EQ(nodes, host->cluster.nodes);
     for (const std::string& node : nodes) {
-      EXPECT_TRUE(Backends().KnowsHost(node)) << node;
+      EXPECT_TRUE(shared_->table->labHosts->KnowsHost(node)) << node;
     }
   }
 }
@@ -604,11 +613,11 @@ TEST_F(LabConsistencyTest, HostsWithoutWmiAnswerTheRegistryRouteInStepWithServer
     EXPECT_FALSE(views.ReadString(kCurrentVersion, "ProductName").empty());
     EXPECT_EQ(views.SubKeys(kProcessors).size(), host.processors.size());
     std::vector<std::string> drives;
-    EXPECT_EQ(Backends().ServerDiskEnum(host.name, drives), 0);
+    EXPECT_EQ(Route().netServer->ServerDiskEnum(host.name, drives), 0);
     EXPECT_EQ(drives.size(), host.disks.size());
-    std::optional<std::uint32_t> address = Backends().ResolveHost(host.name);
+    std::optional<std::uint32_t> address = LabAddress(host.name);
     ASSERT_TRUE(address.has_value());
-    EXPECT_EQ(Backends().HardwareAddress(*address), host.mac);
+    EXPECT_EQ(Route().arp->HardwareAddress(*address), host.mac);
     EXPECT_TRUE(ServiceRunning(host, "LanmanServer"));
   }
   EXPECT_GT(checked, 0) << "the network has no host without WMI";
@@ -630,16 +639,16 @@ TEST_F(LabConsistencyTest, EachFaultRefusesOnlyItsOwnView) {
       seen.insert("registry");
     }
     std::vector<std::string> drives;
-    EXPECT_EQ(Backends().ServerDiskEnum(host.name, drives), f.adminShareDenied ? 5 : 0);
+    EXPECT_EQ(Route().netServer->ServerDiskEnum(host.name, drives), f.adminShareDenied ? 5 : 0);
     if (f.adminShareDenied) seen.insert("admin shares");
     int error = -1;
-    auto manager = Backends().OpenServiceManager(host.name, error);
+    auto manager = Route().services->Open(host.name, error);
     EXPECT_EQ(error, f.serviceManagerDenied ? 5 : 0);
     EXPECT_EQ(manager == nullptr, f.serviceManagerDenied);
     if (f.serviceManagerDenied) seen.insert("service manager");
     // Server information needs no rights beyond a session.
     TServerInfo101 info;
-    EXPECT_EQ(Backends().ServerGetInfo(host.name, info), 0);
+    EXPECT_EQ(Route().netServer->ServerGetInfo(host.name, info), 0);
   }
   EXPECT_EQ(seen, (std::set<std::string>{"registry", "admin shares", "service manager"}));
 }
@@ -650,15 +659,15 @@ TEST_F(LabConsistencyTest, OfflineHostsResolveButAnswerNothingElse) {
     if (host.online) continue;
     SCOPED_TRACE(host.name);
     if (++checked > 5) break;
-    EXPECT_EQ(Backends().ResolveHost(host.name), host.address);
-    EXPECT_EQ(Backends().HardwareAddress(host.address), std::nullopt);
+    EXPECT_EQ(LabAddress(host.name), host.address);
+    EXPECT_EQ(Route().arp->HardwareAddress(host.address), std::nullopt);
     TEchoReply reply;
-    EXPECT_TRUE(Backends().AnswerEcho(host.address, 1, reply));
+    EXPECT_EQ(Route().echo->Echo(host.address, "", 1, reply), 0);
     EXPECT_EQ(reply.status, ip_status::kReqTimedOut);
     TServerInfo101 info;
-    EXPECT_EQ(Backends().ServerGetInfo(host.name, info), 53);
+    EXPECT_EQ(Route().netServer->ServerGetInfo(host.name, info), 53);
     int error = -1;
-    EXPECT_EQ(Backends().OpenServiceManager(host.name, error), nullptr);
+    EXPECT_EQ(Route().services->Open(host.name, error), nullptr);
     EXPECT_EQ(error, 1722);
     TLabHostViews views(host.name);
     EXPECT_FALSE(views.MachineReachable());
@@ -670,7 +679,7 @@ TEST_F(LabConsistencyTest, TheHomeDomainsBrowseListHoldsItsOnlineMembers) {
   const TLabDomain* home = shared_->loaded->FindDomain(shared_->loaded->HomeDomain());
   ASSERT_NE(home, nullptr);
   std::vector<TServerInfo101> servers;
-  ASSERT_EQ(Backends().ServerEnum("", server_type::kAll, servers), 0);
+  ASSERT_EQ(Route().netServer->ServerEnum("", server_type::kAll, servers), 0);
   std::vector<std::string> expected;
   for (const std::string& member : home->members) {
     const TLabHost* host = shared_->loaded->FindHost(member);
@@ -680,7 +689,7 @@ TEST_F(LabConsistencyTest, TheHomeDomainsBrowseListHoldsItsOnlineMembers) {
   for (const TServerInfo101& server : servers) {
     names.push_back(server.name);
     TServerInfo101 info;
-    ASSERT_EQ(Backends().ServerGetInfo(server.name, info), 0);
+    ASSERT_EQ(Route().netServer->ServerGetInfo(server.name, info), 0);
     EXPECT_EQ(info.type, server.type) << server.name;
     EXPECT_EQ(info.versionMajor, server.versionMajor) << server.name;
   }
@@ -700,7 +709,7 @@ TEST(LabViews, AClusterMemberWithoutTheServiceFactShowsTheClusterServiceInEveryV
     return SameText(WmiText(row, "Name"), "ClusSvc");
   }));
   int error = -1;
-  auto manager = lab.Backends().OpenServiceManager("PC3", error);
+  auto manager = lab.Route().services->Open("PC3", error);
   ASSERT_NE(manager, nullptr);
   TServiceStatus status;
   ASSERT_EQ(manager->QueryStatus("clussvc", status), 0);

@@ -18,14 +18,14 @@ std::vector<std::string> Names(const std::vector<TServerInfo101>& servers) {
 TEST(LabNetapiCalls, ServerInfoComesFromTheServerFacts) {
   TLabCallsLab lab;
   TServerInfo101 info;
-  ASSERT_EQ(lab.Backends().ServerGetInfo("\\\\pc3", info), 0);
+  ASSERT_EQ(lab.Route().netServer->ServerGetInfo("\\\\pc3", info), 0);
   EXPECT_EQ(info.platformId, 500);
   EXPECT_EQ(info.name, "PC3");
   EXPECT_EQ(info.versionMajor, 5);
   EXPECT_EQ(info.versionMinor, 1);
   EXPECT_EQ(info.type, 0x1003u);
   EXPECT_EQ(info.comment, "Accounting");
-  ASSERT_EQ(lab.Backends().ServerGetInfo("127.1.0.2", info), 0);
+  ASSERT_EQ(lab.Route().netServer->ServerGetInfo("127.1.0.2", info), 0);
   EXPECT_EQ(info.name, "PC1");
   EXPECT_EQ(info.versionMinor, 2);
   EXPECT_EQ(info.type, 0x19003u);
@@ -47,18 +47,18 @@ TEST(LabNetapiCalls, ServerCallsFailAsWindowsDoes) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.server);
     TServerInfo101 info;
-    EXPECT_EQ(lab.Backends().ServerGetInfo(c.server, info), c.info);
+    EXPECT_EQ(lab.Route().netServer->ServerGetInfo(c.server, info), c.info);
     std::vector<std::string> drives{"X:"};
-    EXPECT_EQ(lab.Backends().ServerDiskEnum(c.server, drives), c.disks);
+    EXPECT_EQ(lab.Route().netServer->ServerDiskEnum(c.server, drives), c.disks);
   }
 }
 
 TEST(LabNetapiCalls, DiskEnumListsEveryDriveInDiskOrder) {
   TLabCallsLab lab;
   std::vector<std::string> drives{"stale"};
-  ASSERT_EQ(lab.Backends().ServerDiskEnum("PC3", drives), 0);
+  ASSERT_EQ(lab.Route().netServer->ServerDiskEnum("PC3", drives), 0);
   EXPECT_EQ(drives, (std::vector<std::string>{"A:", "C:", "D:"}));
-  ASSERT_EQ(lab.Backends().ServerDiskEnum("PC1", drives), 0);
+  ASSERT_EQ(lab.Route().netServer->ServerDiskEnum("PC1", drives), 0);
   EXPECT_TRUE(drives.empty());
 }
 
@@ -83,11 +83,11 @@ TEST(LabNetapiCalls, BrowseListsHoldTheOnlineMembersOfTheRequestedTypes) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.domain) + "/" + std::to_string(c.mask));
     std::vector<TServerInfo101> servers;
-    EXPECT_EQ(lab.Backends().ServerEnum(c.domain, c.mask, servers), c.result);
+    EXPECT_EQ(lab.Route().netServer->ServerEnum(c.domain, c.mask, servers), c.result);
     EXPECT_EQ(Names(servers), c.names);
   }
   std::vector<TServerInfo101> servers;
-  ASSERT_EQ(lab.Backends().ServerEnum("WORK", server_type::kAll, servers), 0);
+  ASSERT_EQ(lab.Route().netServer->ServerEnum("WORK", server_type::kAll, servers), 0);
   ASSERT_EQ(servers.size(), 1u);
   EXPECT_EQ(servers[0].versionMajor, 6);
   EXPECT_EQ(servers[0].type, 0x1003u);
@@ -96,9 +96,9 @@ TEST(LabNetapiCalls, BrowseListsHoldTheOnlineMembersOfTheRequestedTypes) {
 TEST(LabNetapiCalls, WithoutAHomeDomainAnEmptyDomainHasNoBrowseList) {
   TLabCallsLab lab("[Lab]\nformat = 1\n");
   std::vector<TServerInfo101> servers;
-  EXPECT_EQ(lab.Backends().ServerEnum("", server_type::kAll, servers), 6118);
+  EXPECT_EQ(lab.Route().netServer->ServerEnum("", server_type::kAll, servers), 6118);
   EXPECT_TRUE(servers.empty());
-  EXPECT_EQ(lab.Backends().ServerEnum("DEMO", server_type::kAll, servers), 0);
+  EXPECT_EQ(lab.Route().netServer->ServerEnum("DEMO", server_type::kAll, servers), 0);
 }
 
 TEST(LabServiceCalls, TheServiceManagerOpensOnlyOnReachableHostsThatAllowIt) {
@@ -113,7 +113,7 @@ TEST(LabServiceCalls, TheServiceManagerOpensOnlyOnReachableHostsThatAllowIt) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.computer);
     int error = -1;
-    auto manager = lab.Backends().OpenServiceManager(c.computer, error);
+    auto manager = lab.Route().services->Open(c.computer, error);
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(manager != nullptr, c.error == 0);
   }
@@ -122,7 +122,7 @@ TEST(LabServiceCalls, TheServiceManagerOpensOnlyOnReachableHostsThatAllowIt) {
 TEST(LabServiceCalls, ServiceStatesComeFromTheServiceFacts) {
   TLabCallsLab lab;
   int error = -1;
-  auto manager = lab.Backends().OpenServiceManager("PC3", error);
+  auto manager = lab.Route().services->Open("PC3", error);
   ASSERT_NE(manager, nullptr);
   struct TCase {
     const char* service;
@@ -149,7 +149,7 @@ TEST(LabServiceCalls, ServiceStatesComeFromTheServiceFacts) {
     EXPECT_EQ(status.serviceType, c.type);
   }
   // A host without the cluster has no cluster service.
-  auto other = lab.Backends().OpenServiceManager("PC1", error);
+  auto other = lab.Route().services->Open("PC1", error);
   ASSERT_NE(other, nullptr);
   TServiceStatus status;
   EXPECT_EQ(other->QueryStatus("ClusSvc", status), 1060);

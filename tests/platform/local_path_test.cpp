@@ -6,7 +6,7 @@
 
 #include "platform/registry/registry.h"
 #include "platform/system/computer_name.h"
-#include "scoped_env.h"
+#include "scoped_context.h"
 #include "temp_dir.h"
 
 namespace quenlar {
@@ -17,8 +17,10 @@ class LocalPathTest : public ::testing::Test {
   TTempDir root_;
   TTempDir share_;
   TTempDir mounts_;
-  TScopedEnv env_{"QUENLAR_MACHINE_ROOT", root_.Path().string()};
-  TScopedEnv unc_{"QUENLAR_UNC_ROOT", mounts_.Path().string()};
+  TScopedSettings settings_{[this](TProcessSettings& settings) {
+    settings.machineRoot = root_.Path();
+    settings.uncRoot = mounts_.Path();
+  }};
 
   void ShareLocally(const std::string& name, const std::filesystem::path& dir) {
     TRegistry registry(TRootKey::LocalMachine);

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "inventory/machine_info.h"
 #include "config/reg_settings.h"
 #include "file_bytes.h"
+#include "inventory/machine_info.h"
 #include "platform/registry/registry.h"
 #include "run_program.h"
 #include "scoped_env.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <regex>
 
-#include "inventory/machine_info.h"
 #include "config/reg_settings.h"
+#include "inventory/machine_info.h"
 #include "platform/mutex/named_mutex.h"
 #include "platform/registry/registry.h"
 #include "probe/probe_switches.h"
@@ -17,6 +17,7 @@
 #include "storage/native/software_database.h"
 #include "temp_dir.h"
 #include "util/byte_order.h"
+#include "util/clock_for_tests.h"
 
 namespace quenlar {
 namespace {
@@ -229,8 +230,7 @@ TEST_F(ProbeNativeRunTest, AStoreThatCannotBeLoadedEndsTheRunQuietly) {
 TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
   {
     // Stored ten days ago, as far as the store can tell.
-    TDateTime tenDaysAgo = Now() - 10;
-    SetClockForTesting([tenDaysAgo] { return tenDaysAgo; });
+    TTestClockScope clock(Now() - 10);
     TSoftwareDataBase store;
     std::string error;
     ASSERT_TRUE(store.Load(data_.Path().string() + "/Probe.cmp", error)) << error;
@@ -239,7 +239,6 @@ TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
     record.PlatformID = 500;
     ASSERT_TRUE(store.ComputerUpdateHWUserInfo(record, true, error)) << error;
     ASSERT_TRUE(store.Save(error)) << error;
-    SetClockForTesting(nullptr);
   }
   WriteSettings("MaxRecordAge=5\r\n");
   RunProgram("skarvo", {}, {});

@@ -4,12 +4,14 @@
 
 namespace quenlar {
 
-TScopedEnv::TScopedEnv(const char* name, const std::string& value) : name_(name) {
+TEnvVariable::TEnvVariable(const char* name, const std::string& value) : name_(name) {
   if (const char* old = std::getenv(name)) saved_ = old;
   setenv(name, value.c_str(), 1);
 }
 
-TScopedEnv::~TScopedEnv() {
+void TEnvVariable::Restore() {
+  if (restored_) return;
+  restored_ = true;
   if (saved_) {
     setenv(name_.c_str(), saved_->c_str(), 1);
   } else {

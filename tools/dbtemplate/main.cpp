@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/system/process_context.h"
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/upgrade_script.h"
 #include "util/exception.h"
@@ -54,6 +55,7 @@ void Build(const std::string& output, const std::vector<std::string>& statements
 int main(int argc, char** argv) {
   using namespace quenlar;
   IgnoreBrokenPipe();
+  StartProcessContext();
   if (argc != 3) return Usage();
   const std::string output = argv[1];
   const std::string script = argv[2];

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/system/process_context.h"
 #include "storage/event_log.h"
 #include "util/date_time.h"
 #include "util/display_text.h"
@@ -26,6 +27,7 @@ int Usage() {
 int main(int argc, char** argv) {
   using namespace quenlar;
   IgnoreBrokenPipe();
+  StartProcessContext();
   std::string path;
   int max = 4000;
   int level = 7;

@@ -9,6 +9,7 @@
 #include "lab/lab_error.h"
 #include "labgen/lab_generator.h"
 #include "platform/console/console.h"
+#include "platform/system/process_context.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   quenlar::IgnoreBrokenPipe();
+  quenlar::StartProcessContext();
   quenlar::TLabGeneratorOptions options;
   fs::path output;
   bool haveHosts = false, haveSeed = false, force = false;

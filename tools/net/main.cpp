@@ -3,10 +3,10 @@
 // lab named by QUENLAR_LAB_DIR answers for its hosts.
 #include <iostream>
 
-#include "lab/current_lab.h"
 #include "lab/lab_backends.h"
 #include "net_commands.h"
 #include "platform/console/console.h"
+#include "platform/system/process_context.h"
 #include "util/display_text.h"
 #include "util/exception.h"
 
@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
   IgnoreBrokenPipe();
   std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (!LabDirectory().empty()) {
-      CurrentLab();  // a faulty lab is reported once, before any command runs
-      InstallLabBackends();
+    StartProcessContext();
+    if (!ProcessContext()->settings.labDirectory.empty()) {
+      InstallLabBackends()->Lab();  // a faulty lab is reported once, before any command runs
     }
     return RunNetCommand(args, std::cout, std::cerr);
   } catch (const std::exception& error) {

@@ -6,8 +6,8 @@
 #include <map>
 #include <ostream>
 
-#include "inventory/machine_info_conversions.h"
 #include "collect/wmi/wmi_exception.h"
+#include "inventory/machine_info_conversions.h"
 #include "platform/netapi/net_server.h"
 #include "platform/network/arp_table.h"
 #include "platform/network/icmp_echo.h"

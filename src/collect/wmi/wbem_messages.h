@@ -10,7 +10,7 @@ namespace quenlar {
 const char* WbemMessage(std::uint32_t code);
 std::size_t WbemMessageCount();
 
-// nullptr for a code outside the small system-message table.
+// nullptr for a code outside the system-message table (platform/system/system_error_text.h).
 const char* SystemMessage(std::uint32_t code);
 
 }  // namespace quenlar

@@ -9,11 +9,6 @@ namespace quenlar {
 
 namespace {
 
-TWmiServicesFactory& FactoryOverride() {
-  static TWmiServicesFactory factory;
-  return factory;
-}
-
 // Bytes of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
 std::size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xF0) return 4;
@@ -82,15 +77,10 @@ void TWmiAbstract::SetActive(bool active) {
   }
 }
 
-void TWmiAbstract::SetServicesFactoryForTesting(TWmiServicesFactory factory) {
-  FactoryOverride() = std::move(factory);
-}
-
 std::unique_ptr<TWmiServices> TWmiAbstract::Connect(const TWmiConnectParams& params) {
   EnsureWmiThreadSetUp();
   try {
-    std::unique_ptr<TWmiServices> services =
-        FactoryOverride() ? FactoryOverride()(params) : ConnectWmiServices(params);
+    std::unique_ptr<TWmiServices> services = ConnectWmiServices(params);
     // A connection that yields nothing is a failed call, not a connected component.
     if (!services) CheckWbem(static_cast<std::int32_t>(0x80041001));
     return services;

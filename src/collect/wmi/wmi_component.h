@@ -1,7 +1,6 @@
 #pragma once
 // The connectable WMI component: computer, namespace and credentials, connected while it holds
 // a services object. Changing where or as whom it connects drops the connection.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,9 +9,6 @@
 #include "platform/wmi/wmi_services.h"
 
 namespace quenlar {
-
-using TWmiServicesFactory =
-    std::function<std::unique_ptr<TWmiServices>(const TWmiConnectParams& params)>;
 
 class TWmiAbstract {
  public:
@@ -43,10 +39,8 @@ class TWmiAbstract {
   // The parameters a connection is made with: names cut to what WMI accepts.
   TWmiConnectParams ConnectParams() const;
 
-  // Every connection of this layer is made through this factory; nullptr restores the
-  // platform's ConnectWmiServices. Set it before any thread connects.
-  static void SetServicesFactoryForTesting(TWmiServicesFactory factory);
-  // Connects through the factory, turning a platform failure into TWmiException.
+  // Connects through the platform's routing (test doubles plug in there, per facility), turning
+  // a platform failure into TWmiException.
   static std::unique_ptr<TWmiServices> Connect(const TWmiConnectParams& params);
 
  protected:

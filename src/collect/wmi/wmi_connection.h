@@ -28,10 +28,6 @@ class TWmiConnection {
   TWmiServices* Services() const { return component_.Services(); }
   TWmiComponent& Component() { return component_; }
 
-  static void SetServicesFactoryForTesting(TWmiServicesFactory factory) {
-    TWmiAbstract::SetServicesFactoryForTesting(std::move(factory));
-  }
-
  private:
   TWmiComponent component_;
 };

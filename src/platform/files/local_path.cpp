@@ -1,11 +1,12 @@
 #include "platform/files/local_path.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/files/share_backend.h"
 #include "platform/registry/registry.h"
-#include "platform/routing/computer_route.h"
+#include "platform/routing/backend_table.h"
+#include "platform/system/process_context.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -46,11 +47,23 @@ std::filesystem::path LocalShareRoot(const std::string& share) {
   throw EPathError("The network name cannot be found.");
 }
 
-std::filesystem::path UncMountRoot() {
-  const char* root = std::getenv("QUENLAR_UNC_ROOT");
-  return (root != nullptr && *root != '\0') ? std::filesystem::path(root)
-                                            : std::filesystem::path("/mnt/quenlar");
-}
+class TLocalShares final : public TShareBackend {
+ public:
+  std::filesystem::path ShareRoot(const std::string&, const std::string& share) override {
+    return LocalShareRoot(share);
+  }
+};
+
+class TMountedShares final : public TShareBackend {
+ public:
+  std::filesystem::path ShareRoot(const std::string& host, const std::string& share) override {
+    if (host.find('/') != std::string::npos || share.find('/') != std::string::npos ||
+        host == ".." || share == "..") {
+      throw EPathError("The network path was not found.");
+    }
+    return ProcessContext()->settings.uncRoot / host / share;
+  }
+};
 
 // The lexically normal form of root/rest, refused when it climbs out of root.
 std::filesystem::path Confine(const std::filesystem::path& root, const std::string& rest) {
@@ -73,6 +86,14 @@ std::filesystem::path Confine(const std::filesystem::path& root, const std::stri
 
 }  // namespace
 
+std::shared_ptr<TShareBackend> LocalShareBackend() {
+  return std::make_shared<TLocalShares>();
+}
+
+std::shared_ptr<TShareBackend> MountedShareBackend() {
+  return std::make_shared<TMountedShares>();
+}
+
 std::filesystem::path ToLocalPath(std::string_view systemPath) {
   if (systemPath.size() < 2 || systemPath.substr(0, 2) != "\\\\") return Slashed(systemPath);
   std::string rest(systemPath.substr(2));
@@ -88,20 +109,8 @@ std::filesystem::path ToLocalPath(std::string_view systemPath) {
       shareEnd == std::string::npos ? std::string() : Slashed(rest.substr(shareEnd + 1));
   if (share.empty()) throw EPathError("The network name cannot be found.");
 
-  std::filesystem::path root;
-  switch (RouteComputer(host)) {
-    case TComputerRoute::Local:
-      root = LocalShareRoot(share);
-      break;
-    case TComputerRoute::Lab:
-    case TComputerRoute::Unreachable:
-      if (host.find('/') != std::string::npos || share.find('/') != std::string::npos ||
-          host == ".." || share == "..") {
-        throw EPathError("The network path was not found.");
-      }
-      root = UncMountRoot() / host / share;
-      break;
-  }
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  std::filesystem::path root = table->ForComputer(host).shares->ShareRoot(host, share);
   return inside.empty() ? root.lexically_normal() : Confine(root, inside);
 }
 

@@ -30,7 +30,7 @@ std::string NetBiosName(std::string_view hostName) {
 
 TServerInfo101 LocalServerInfo101() {
   TServerInfo101 info;
-  info.platformId = 500;
+  info.platformId = kPlatformNT;
   info.name = NetBiosName(LocalHostName());
   TKernelVersion kernel = ParseKernelRelease(LocalKernelRelease());
   info.versionMajor = kernel.Major;

@@ -4,36 +4,64 @@
 #include <memory>
 
 #include "platform/netapi/local_server.h"
-#include "platform/routing/computer_route.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/netapi/net_server_backend.h"
+#include "platform/routing/backend_table.h"
+#include "platform/system/process_context.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
 
+namespace {
+
+class TLocalNetServer final : public TNetServerBackend {
+ public:
+  int ServerGetInfo(const std::string&, TServerInfo101& info) override {
+    info = LocalServerInfo101();
+    return net_error::kSuccess;
+  }
+  int ServerDiskEnum(const std::string&, std::vector<std::string>& drives) override {
+    drives = LocalDriveNames();
+    return net_error::kSuccess;
+  }
+  int ServerEnum(const std::string&, std::uint32_t, std::vector<TServerInfo101>&) override {
+    return net_error::kNoBrowserServersFound;
+  }
+};
+
+class TUnreachableNetServer final : public TNetServerBackend {
+ public:
+  int ServerGetInfo(const std::string&, TServerInfo101&) override { return net_error::kBadNetPath; }
+  int ServerDiskEnum(const std::string&, std::vector<std::string>&) override {
+    return net_error::kBadNetPath;
+  }
+  // Without the lab this computer is alone: no browser keeps a list for any domain.
+  int ServerEnum(const std::string&, std::uint32_t, std::vector<TServerInfo101>&) override {
+    return net_error::kNoBrowserServersFound;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<TNetServerBackend> LocalNetServerBackend() {
+  return std::make_shared<TLocalNetServer>();
+}
+
+std::shared_ptr<TNetServerBackend> UnreachableNetServerBackend() {
+  return std::make_shared<TUnreachableNetServer>();
+}
+
 int NetServerGetInfo101(std::string_view server, TServerInfo101& info) {
   info = TServerInfo101{};
-  switch (RouteComputer(server)) {
-    case TComputerRoute::Local:
-      info = LocalServerInfo101();
-      return net_error::kSuccess;
-    case TComputerRoute::Lab:
-      // The lab may have been removed since the name was routed; then the host is gone.
-      if (std::shared_ptr<TLabBackends> lab = GetLabBackends())
-        return lab->ServerGetInfo(BareComputerName(server), info);
-      break;
-    case TComputerRoute::Unreachable:
-      break;
-  }
-  return net_error::kBadNetPath;
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  return table->ForComputer(server).netServer->ServerGetInfo(BareComputerName(server), info);
 }
 
 int NetServerEnum101(std::string_view domain, std::uint32_t typeMask,
                      std::vector<TServerInfo101>& servers) {
   servers.clear();
-  std::shared_ptr<TLabBackends> lab = GetLabBackends();
-  // Without the lab this computer is alone: no browser keeps a list for any domain.
-  if (!lab) return net_error::kNoBrowserServersFound;
-  int error = lab->ServerEnum(Trim(domain), typeMask, servers);
+  // The lab's browsers keep the browse lists of the network.
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  int error = table->lab.netServer->ServerEnum(Trim(domain), typeMask, servers);
   std::stable_sort(servers.begin(), servers.end(),
                    [](const TServerInfo101& a, const TServerInfo101& b) {
                      return CompareText(a.name, b.name) < 0;
@@ -43,18 +71,8 @@ int NetServerEnum101(std::string_view domain, std::uint32_t typeMask,
 
 int NetServerDiskEnum(std::string_view server, std::vector<std::string>& drives) {
   drives.clear();
-  switch (RouteComputer(server)) {
-    case TComputerRoute::Local:
-      drives = LocalDriveNames();
-      return net_error::kSuccess;
-    case TComputerRoute::Lab:
-      if (std::shared_ptr<TLabBackends> lab = GetLabBackends())
-        return lab->ServerDiskEnum(BareComputerName(server), drives);
-      break;
-    case TComputerRoute::Unreachable:
-      break;
-  }
-  return net_error::kBadNetPath;
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  return table->ForComputer(server).netServer->ServerDiskEnum(BareComputerName(server), drives);
 }
 
 }  // namespace quenlar

@@ -4,26 +4,18 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/netapi/server_values.h"
+
 namespace quenlar {
 
 struct TServerInfo101 {
-  int platformId = 500;  // 300 DOS, 400 OS/2 and Windows 9x, 500 NT family
-  std::string name;      // the NetBIOS name, upper case
+  int platformId = kPlatformNT;  // kPlatform*
+  std::string name;              // the NetBIOS name, upper case
   int versionMajor = 0;
   int versionMinor = 0;
-  std::uint32_t type = 0;  // the server-type bits below
+  std::uint32_t type = 0;  // server_type bits
   std::string comment;
 };
-
-namespace server_type {
-inline constexpr std::uint32_t kWorkstation = 0x1;
-inline constexpr std::uint32_t kServer = 0x2;
-inline constexpr std::uint32_t kDomainController = 0x8;
-inline constexpr std::uint32_t kBackupDomainController = 0x10;
-inline constexpr std::uint32_t kNt = 0x1000;
-inline constexpr std::uint32_t kServerNt = 0x8000;
-inline constexpr std::uint32_t kAll = 0xFFFFFFFF;
-}  // namespace server_type
 
 // Codes of the network-management calls (Windows system error codes).
 namespace net_error {

@@ -10,8 +10,10 @@
 #include <map>
 #include <string>
 
+#include "platform/network/arp_backend.h"
 #include "platform/network/arp_cache.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/routing/backend_table.h"
+#include "platform/system/process_context.h"
 
 namespace quenlar {
 
@@ -63,14 +65,23 @@ std::optional<std::uint64_t> NeighbourHardwareAddress(std::uint32_t address) {
   return std::nullopt;
 }
 
+class TSystemArp final : public TArpBackend {
+ public:
+  std::optional<std::uint64_t> HardwareAddress(std::uint32_t address) override {
+    if (auto own = OwnHardwareAddress(address)) return *own;
+    return NeighbourHardwareAddress(address);
+  }
+};
+
 }  // namespace
 
+std::shared_ptr<TArpBackend> SystemArpBackend() {
+  return std::make_shared<TSystemArp>();
+}
+
 std::optional<std::uint64_t> LookupHardwareAddress(std::uint32_t address) {
-  if (auto lab = GetLabBackends()) {
-    if (auto mac = lab->HardwareAddress(address)) return mac;
-  }
-  if (auto own = OwnHardwareAddress(address)) return *own;
-  return NeighbourHardwareAddress(address);
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  return table->For(table->RouteAddress(address)).arp->HardwareAddress(address);
 }
 
 }  // namespace quenlar

@@ -16,8 +16,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/network/icmp_echo_backend.h"
 #include "platform/network/icmp_packet.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/routing/backend_table.h"
+#include "platform/system/process_context.h"
 
 namespace quenlar {
 
@@ -153,13 +155,9 @@ void KeepOnlyAnswers(int fd) {
   setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter));  // a wider filter only costs time
 }
 
-}  // namespace
-
-int SendIcmpEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs,
-                 TEchoReply& reply) {
+int SocketEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs,
+               TEchoReply& reply) {
   reply = TEchoReply{};
-  if (auto lab = GetLabBackends(); lab && lab->AnswerEcho(address, timeoutMs, reply)) return 0;
-
   bool pingSocket = true;
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (fd < 0) {
@@ -216,6 +214,27 @@ int SendIcmpEcho(std::uint32_t address, std::string_view payload, std::uint32_t 
   }
   reply.status = ip_status::kReqTimedOut;
   return 0;
+}
+
+class TSocketEchoBackend final : public TIcmpEchoBackend {
+ public:
+  int Echo(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs,
+           TEchoReply& reply) override {
+    return SocketEcho(address, payload, timeoutMs, reply);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<TIcmpEchoBackend> SocketEchoBackend() {
+  return std::make_shared<TSocketEchoBackend>();
+}
+
+int SendIcmpEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs,
+                 TEchoReply& reply) {
+  reply = TEchoReply{};
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  return table->For(table->RouteAddress(address)).echo->Echo(address, payload, timeoutMs, reply);
 }
 
 }  // namespace quenlar

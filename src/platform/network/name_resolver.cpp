@@ -1,13 +1,13 @@
 #include "platform/network/name_resolver.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/network/ipv4_address.h"
+#include "platform/network/name_resolver_backend.h"
 #include "platform/network/system_resolver.h"
-#include "platform/routing/computer_route.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/routing/backend_table.h"
 #include "platform/system/computer_name.h"
+#include "platform/system/process_context.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -21,8 +21,7 @@ TResolveResult Found(std::uint32_t address) {
 }
 
 bool LookupStaysInside() {
-  const char* mode = std::getenv(kNameLookupVariable);
-  return mode != nullptr && SameText(mode, "lab");
+  return ProcessContext()->settings.nameLookup == TNameLookup::Inside;
 }
 
 // Only the full dotted form "a.b.c.d" of decimal digits stands for an address; the shorter
@@ -45,24 +44,46 @@ bool IsThisComputer(const std::string& name) {
   return local && SameText(name, *local);
 }
 
+// Lab names come first: the lab may give a host any name, and its name service answers for it.
+TComputerRoute RouteHostName(const TBackendTable& table, const std::string& name) {
+  if (table.labHosts != nullptr && table.labHosts->KnowsHost(name)) return TComputerRoute::Lab;
+  return IsThisComputer(name) ? TComputerRoute::Local : TComputerRoute::Other;
+}
+
+class TThisComputerNames final : public TNameResolverBackend {
+ public:
+  TResolveResult Resolve(const std::string& name) override {
+    if (LookupStaysInside()) return Found(kLoopback);
+    TResolveResult result = AskSystemResolver(name);
+    // Windows always resolves its own name, whatever the name service says.
+    return result.error == resolve_error::kSuccess ? result : Found(kLoopback);
+  }
+};
+
+class TSystemNames final : public TNameResolverBackend {
+ public:
+  TResolveResult Resolve(const std::string& name) override {
+    if (LookupStaysInside()) return TResolveResult{};
+    return AskSystemResolver(name);
+  }
+};
+
 }  // namespace
+
+std::shared_ptr<TNameResolverBackend> ThisComputerNameBackend() {
+  return std::make_shared<TThisComputerNames>();
+}
+
+std::shared_ptr<TNameResolverBackend> SystemNameBackend() {
+  return std::make_shared<TSystemNames>();
+}
 
 TResolveResult ResolveHostName(std::string_view name) {
   std::string bare = BareComputerName(name);
   if (bare.empty()) return TResolveResult{};
   if (auto address = DottedAddress(bare)) return Found(*address);
-  if (auto lab = GetLabBackends()) {
-    if (auto address = lab->ResolveHost(bare)) return Found(*address);
-  }
-  bool inside = LookupStaysInside();
-  if (IsThisComputer(bare)) {
-    if (inside) return Found(kLoopback);
-    TResolveResult result = AskSystemResolver(bare);
-    // Windows always resolves its own name, whatever the name service says.
-    return result.error == resolve_error::kSuccess ? result : Found(kLoopback);
-  }
-  if (inside) return TResolveResult{};
-  return AskSystemResolver(bare);
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  return table->For(RouteHostName(*table, bare)).names->Resolve(bare);
 }
 
 }  // namespace quenlar

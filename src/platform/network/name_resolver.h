@@ -1,16 +1,16 @@
 #pragma once
 // Host-name resolution: a dotted address stands for itself, lab hosts resolve to their lab
 // address, everything else goes to the system resolver (getaddrinfo, IPv4 only).
-// QUENLAR_NAME_LOOKUP=lab keeps lookups inside the machine: only numeric addresses, lab hosts,
-// this computer and "localhost" resolve, and the system resolver is never asked (tests use it so
-// that no query leaves the machine).
+// QUENLAR_NAME_LOOKUP=lab (the process settings' TNameLookup::Inside) keeps lookups inside the
+// machine: only numeric addresses, lab hosts, this computer and "localhost" resolve, and the
+// system resolver is never asked (tests use it so that no query leaves the machine).
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace quenlar {
+#include "platform/system/process_settings.h"
 
-inline constexpr const char* kNameLookupVariable = "QUENLAR_NAME_LOOKUP";
+namespace quenlar {
 
 // The Winsock codes a failed lookup reports.
 namespace resolve_error {

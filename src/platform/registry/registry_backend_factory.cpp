@@ -1,8 +1,9 @@
 // Chooses the store a computer name is answered from.
 #include "platform/registry/local_registry_backend.h"
 #include "platform/registry/registry_backend.h"
-#include "platform/routing/computer_route.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/registry/registry_connector.h"
+#include "platform/routing/backend_table.h"
+#include "platform/system/process_context.h"
 
 namespace quenlar {
 namespace {
@@ -22,6 +23,22 @@ class TFailingRegistryBackend : public TRegistryBackend {
   int error_;
 };
 
+class TLocalRegistryConnector final : public TRegistryConnector {
+ public:
+  std::shared_ptr<TRegistryBackend> Connect(const std::string&, TRootKey, int& error) override {
+    error = kRegSuccess;
+    return LocalRegistryBackend();
+  }
+};
+
+class TUnreachableRegistryConnector final : public TRegistryConnector {
+ public:
+  std::shared_ptr<TRegistryBackend> Connect(const std::string&, TRootKey, int& error) override {
+    error = kErrorBadNetPath;
+    return FailingRegistryBackend(error);
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<TRegistryBackend> LocalRegistryBackend() {
@@ -33,24 +50,24 @@ std::shared_ptr<TRegistryBackend> FailingRegistryBackend(int error) {
   return std::make_shared<TFailingRegistryBackend>(error);
 }
 
+std::shared_ptr<TRegistryConnector> LocalRegistryConnector() {
+  return std::make_shared<TLocalRegistryConnector>();
+}
+
+std::shared_ptr<TRegistryConnector> UnreachableRegistryConnector() {
+  return std::make_shared<TUnreachableRegistryConnector>();
+}
+
 std::shared_ptr<TRegistryBackend> ConnectRegistryBackend(const std::string& computerName,
                                                          TRootKey root, int& error) {
-  TComputerRoute route = RouteComputer(computerName);
-  if (route == TComputerRoute::Local) {
-    error = kRegSuccess;
-    return LocalRegistryBackend();
-  }
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  TComputerRoute route = table->Route(computerName);
   // Windows connects only these two root keys of another computer.
-  if (root != TRootKey::LocalMachine && root != TRootKey::Users) {
+  if (route != TComputerRoute::Local && root != TRootKey::LocalMachine && root != TRootKey::Users) {
     error = kRegErrorInvalidHandle;
     return FailingRegistryBackend(error);
   }
-  if (route == TComputerRoute::Lab) {
-    if (auto lab = GetLabBackends())
-      return lab->ConnectRegistry(BareComputerName(computerName), root, error);
-  }
-  error = kErrorBadNetPath;
-  return FailingRegistryBackend(error);
+  return table->For(route).registry->Connect(BareComputerName(computerName), root, error);
 }
 
 }  // namespace quenlar

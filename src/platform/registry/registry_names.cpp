@@ -1,6 +1,6 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_backend.h"
-#include "platform/routing/computer_route.h"
+#include "platform/system/system_error_text.h"
 #include "util/string_utils.h"
 
 namespace quenlar {

@@ -1,35 +1,52 @@
 #include "platform/services/service_manager.h"
 
-#include "platform/routing/computer_route.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/routing/backend_table.h"
 #include "platform/services/local_service_manager.h"
+#include "platform/services/service_manager_backend.h"
+#include "platform/system/process_context.h"
 
 namespace quenlar {
 
+namespace {
+
+class TLocalServiceManagerBackend final : public TServiceManagerBackend {
+ public:
+  std::unique_ptr<TServiceManager> Open(const std::string&, int& error) override {
+    error = service_error::kSuccess;
+    return MakeLocalServiceManager(DetectLocalServiceSources());
+  }
+};
+
+class TUnreachableServiceManagerBackend final : public TServiceManagerBackend {
+ public:
+  std::unique_ptr<TServiceManager> Open(const std::string&, int& error) override {
+    error = service_error::kRpcServerUnavailable;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<TServiceManagerBackend> LocalServiceManagerBackend() {
+  return std::make_shared<TLocalServiceManagerBackend>();
+}
+
+std::shared_ptr<TServiceManagerBackend> UnreachableServiceManagerBackend() {
+  return std::make_shared<TUnreachableServiceManagerBackend>();
+}
+
 std::unique_ptr<TServiceManager> TServiceManager::Open(std::string_view computer, int& error) {
   error = service_error::kSuccess;
-  switch (RouteComputer(computer)) {
-    case TComputerRoute::Local:
-      return MakeLocalServiceManager(DetectLocalServiceSources());
-    case TComputerRoute::Lab:
-      // The lab may have been removed since the name was routed; then the host is gone.
-      if (std::shared_ptr<TLabBackends> lab = GetLabBackends()) {
-        std::unique_ptr<TServiceManager> manager =
-            lab->OpenServiceManager(BareComputerName(computer), error);
-        if (manager) {
-          error = service_error::kSuccess;
-          return manager;
-        }
-        // A manager that could not be opened is never reported as a success.
-        if (error == service_error::kSuccess) error = service_error::kRpcServerUnavailable;
-        return nullptr;
-      }
-      break;
-    case TComputerRoute::Unreachable:
-      break;
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  std::unique_ptr<TServiceManager> manager =
+      table->ForComputer(computer).services->Open(BareComputerName(computer), error);
+  if (manager) {
+    error = service_error::kSuccess;
+  } else if (error == service_error::kSuccess) {
+    // A manager that could not be opened is never reported as a success.
+    error = service_error::kRpcServerUnavailable;
   }
-  error = service_error::kRpcServerUnavailable;
-  return nullptr;
+  return manager;
 }
 
 }  // namespace quenlar

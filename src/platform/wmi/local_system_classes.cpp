@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/registry/registry.h"
+#include "platform/wmi/chassis_types.h"
 #include "platform/wmi/local_cimv2_classes.h"
 #include "platform/wmi/local_file_reader.h"
 #include "platform/wmi/local_machine_facts.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::uint32_t kOsTypeWinNt = 18;
 constexpr std::uint32_t kProductTypeServer = 3;
 constexpr int kDomainRoleStandaloneServer = 2;
-constexpr int kChassisUnknown = 2;
 
 TWmiValue DateTimeOrNull(std::optional<std::int64_t> unixSeconds) {
   if (!unixSeconds) return TWmiValue::Null(TCimType::DateTime);

@@ -2,9 +2,11 @@
 
 #include <utility>
 
-#include "platform/routing/computer_route.h"
-#include "platform/routing/lab_backends.h"
+#include "platform/routing/backend_table.h"
+#include "platform/system/process_context.h"
+#include "platform/system/system_error_text.h"
 #include "platform/wmi/local_wmi.h"
+#include "platform/wmi/wmi_connector.h"
 #include "platform/wmi/wql.h"
 #include "util/string_utils.h"
 
@@ -62,48 +64,43 @@ class TLocalWmiServices final : public TWmiServices {
   TWmiNameSpace nameSpace_;
 };
 
-std::unique_ptr<TWmiServices> ConnectLocal(const TWmiConnectParams& params) {
-  if (!params.UserName.empty() || !params.Password.empty()) {
-    throw EWbemError(kLocalCredentials, "User credentials cannot be used for local connections");
+class TLocalWmiConnector final : public TWmiConnector {
+ public:
+  std::unique_ptr<TWmiServices> Connect(const TWmiConnectParams& params) override {
+    if (!params.UserName.empty() || !params.Password.empty()) {
+      throw EWbemError(kLocalCredentials, "User credentials cannot be used for local connections");
+    }
+    std::string name = NormalizeNameSpace(params.NameSpace);
+    if (SameText(name, "root\\cimv2")) {
+      return std::make_unique<TLocalWmiServices>(TWmiNameSpace::CimV2);
+    }
+    if (SameText(name, "root\\default")) {
+      return std::make_unique<TLocalWmiServices>(TWmiNameSpace::Default);
+    }
+    throw EWbemError(wbem::kInvalidNamespace, "Invalid namespace: " + params.NameSpace);
   }
-  std::string name = NormalizeNameSpace(params.NameSpace);
-  if (SameText(name, "root\\cimv2")) {
-    return std::make_unique<TLocalWmiServices>(TWmiNameSpace::CimV2);
+};
+
+class TUnreachableWmiConnector final : public TWmiConnector {
+ public:
+  std::unique_ptr<TWmiServices> Connect(const TWmiConnectParams&) override {
+    throw EWbemError(wbem::kRpcServerUnavailable, SystemErrorText(kErrorRpcServerUnavailable));
   }
-  if (SameText(name, "root\\default")) {
-    return std::make_unique<TLocalWmiServices>(TWmiNameSpace::Default);
-  }
-  throw EWbemError(wbem::kInvalidNamespace, "Invalid namespace: " + params.NameSpace);
-}
-
-std::unique_ptr<TWmiServices> ConnectUnreachable(const TWmiConnectParams&) {
-  throw EWbemError(wbem::kRpcServerUnavailable, SystemErrorText(kErrorRpcServerUnavailable));
-}
-
-using TWmiConnector = std::unique_ptr<TWmiServices> (*)(const TWmiConnectParams&);
-
-// One backend per route; the lab backend takes the Lab entry once the lab exists.
-std::unique_ptr<TWmiServices> ConnectLab(const TWmiConnectParams& params) {
-  if (auto lab = GetLabBackends()) return lab->ConnectWmi(params);
-  return ConnectUnreachable(params);
-}
-
-TWmiConnector ConnectorFor(TComputerRoute route) {
-  switch (route) {
-    case TComputerRoute::Local:
-      return ConnectLocal;
-    case TComputerRoute::Lab:
-      return ConnectLab;
-    case TComputerRoute::Unreachable:
-      return ConnectUnreachable;
-  }
-  return ConnectUnreachable;
-}
+};
 
 }  // namespace
 
+std::shared_ptr<TWmiConnector> LocalWmiConnector() {
+  return std::make_shared<TLocalWmiConnector>();
+}
+
+std::shared_ptr<TWmiConnector> UnreachableWmiConnector() {
+  return std::make_shared<TUnreachableWmiConnector>();
+}
+
 std::unique_ptr<TWmiServices> ConnectWmiServices(const TWmiConnectParams& params) {
-  return ConnectorFor(RouteComputer(params.MachineName))(params);
+  std::shared_ptr<const TBackendTable> table = CurrentBackends();
+  return table->ForComputer(params.MachineName).wmi->Connect(params);
 }
 
 }  // namespace quenlar

@@ -1,5 +1,6 @@
 #include "fake_wmi.h"
 
+#include "platform/wmi/wmi_connector.h"
 #include "util/string_utils.h"
 
 namespace quenlar::testing {
@@ -27,20 +28,31 @@ class TFakeServices : public TWmiServices {
   TFakeWmiWorld& world_;
 };
 
+class TFakeWmiConnector : public TWmiConnector {
+ public:
+  explicit TFakeWmiConnector(TFakeWmiWorld& world) : world_(world) {}
+  std::unique_ptr<TWmiServices> Connect(const TWmiConnectParams& params) override {
+    world_.Connects.push_back(params);
+    if (world_.ConnectFailCode) throw EWbemError(*world_.ConnectFailCode, "refused");
+    return std::make_unique<TFakeServices>(world_);
+  }
+
+ private:
+  TFakeWmiWorld& world_;
+};
+
 }  // namespace
 
 TFakeWmiFactory::TFakeWmiFactory() {
-  TWmiAbstract::SetServicesFactoryForTesting(
-      [this](const TWmiConnectParams& params) -> std::unique_ptr<TWmiServices> {
-        World.Connects.push_back(params);
-        if (World.ConnectFailCode) throw EWbemError(*World.ConnectFailCode, "refused");
-        return std::make_unique<TFakeServices>(World);
-      });
+  auto connector = std::make_shared<TFakeWmiConnector>(World);
+  scope_ = std::make_unique<TScopedBackends>([&](TBackendTable& table) {
+    table.local.wmi = connector;
+    table.lab.wmi = connector;
+    table.other.wmi = connector;
+  });
 }
 
-TFakeWmiFactory::~TFakeWmiFactory() {
-  TWmiAbstract::SetServicesFactoryForTesting(nullptr);
-}
+TFakeWmiFactory::~TFakeWmiFactory() = default;
 
 const TFakeRegKey* TFakeRegProv::Find(const std::string& method, std::uint32_t hive,
                                       const std::string& key) {

@@ -1,6 +1,6 @@
 #pragma once
 // In-memory WMI for the client layer's tests: a services object answering queries with given
-// objects, a registry provider over a small key tree, and a factory that records every
+// objects, a registry provider over a small key tree, and a WMI backend that records every
 // connection the layer makes.
 #include <cstdint>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "collect/wmi/wmi_component.h"
 #include "platform/wmi/wmi_services.h"
+#include "scoped_context.h"
 
 namespace quenlar::testing {
 
@@ -72,12 +73,18 @@ struct TFakeWmiWorld {
   int LiveServices = 0;
 };
 
-// Installs the factory for the lifetime of the object.
+// Answers every WMI connection, whichever computer it names, for the lifetime of the object:
+// the fake is the WMI backend of every route of the backend table.
 class TFakeWmiFactory {
  public:
   TFakeWmiFactory();
   ~TFakeWmiFactory();
+  TFakeWmiFactory(const TFakeWmiFactory&) = delete;
+  TFakeWmiFactory& operator=(const TFakeWmiFactory&) = delete;
   TFakeWmiWorld World;
+
+ private:
+  std::unique_ptr<TScopedBackends> scope_;
 };
 
 // Property values as WMI hands them out.

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../../lab/lab_fixture.h"
+#include "../../lab/scoped_lab.h"
 #include "collect/wmi/wmi_connection.h"
 #include "collect/wmi/wmi_exception.h"
 #include "collect/wmi/wmi_query.h"
-#include "lab/current_lab.h"
-#include "lab/lab_backends.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -54,14 +53,6 @@ TEST_F(WmiPlatformRouteTest, LocalComputerConnects) {
 
 class WmiLabRouteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetCurrentLab();
-    InstallLabBackends();
-  }
-  void TearDown() override {
-    RemoveLabBackends();
-    ResetCurrentLab();
-  }
   void Refuse(const std::string& code) {
     lab_.Write("hosts/PC1.ini", std::string(kFixtureHost1) + "\n[Faults]\nwmi_error = " + code);
   }
@@ -69,7 +60,7 @@ class WmiLabRouteTest : public ::testing::Test {
   TTempDir root_;
   TScopedEnv machineRoot_{"QUENLAR_MACHINE_ROOT", root_.Path().string()};
   TLabFixture lab_;
-  TScopedEnv labDir_{"QUENLAR_LAB_DIR", lab_.Dir().string()};
+  TScopedLab scoped_{lab_.Dir()};
 };
 
 std::string OpenError(const std::string& computer) {
@@ -91,7 +82,7 @@ TEST_F(WmiLabRouteTest, ARefusingHostRaisesItsConfiguredCodeWithItsText) {
   };
   for (const TCase& c : cases) {
     Refuse(c.code);
-    ResetCurrentLab();
+    scoped_.Network()->Reset();
     EXPECT_EQ(OpenError("\\\\PC1"), c.described) << c.code;
   }
 }

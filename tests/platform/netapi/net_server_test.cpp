@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_lab_backends.h"
+#include "fake_net_server.h"
+#include "lab_route_doubles.h"
 #include "platform/netapi/local_server.h"
 #include "platform/registry/registry.h"
 #include "platform/system/computer_name.h"
@@ -53,8 +54,10 @@ class NetServerTest : public ::testing::Test {
  protected:
   TTempDir root_;
   TScopedEnv env_{"QUENLAR_MACHINE_ROOT", root_.Path().string()};
-  TInstalledLab<TFakeLabBackends> lab_{FakeLab({"PC1", "pc2", "localhost", LocalName()})};
-  TFakeLabBackends& Lab() { return lab_.Lab(); }
+  std::shared_ptr<TFakeNetServer> lab_ = std::make_shared<TFakeNetServer>();
+  TScopedLabRoute route_{FakeRoster({"PC1", "pc2", "localhost", LocalName()}),
+                         [this](TRouteBackends& route) { route.netServer = lab_; }};
+  TFakeNetServer& Lab() { return *lab_; }
 };
 
 // ---------------------------------------------------------------- routing
@@ -105,7 +108,7 @@ TEST_F(NetServerTest, UnknownComputersAreUnreachable) {
 }
 
 TEST(NetServerWithoutLabTest, EveryOtherComputerIsUnreachable) {
-  SetLabBackends(nullptr);
+  TScopedBackends noLab([](TBackendTable& table) { table = DefaultBackendTable(); });
   TServerInfo101 info;
   EXPECT_EQ(NetServerGetInfo101("\\\\PC1", info), 53);
   std::vector<std::string> drives;
@@ -190,7 +193,7 @@ TEST_F(NetServerTest, LocalDrivesAreTheLogicalDisksOfLocalWmi) {
 // ---------------------------------------------------------------- browse lists
 
 TEST(NetServerEnumWithoutLabTest, NoBrowseListExists) {
-  SetLabBackends(nullptr);
+  TScopedBackends noLab([](TBackendTable& table) { table = DefaultBackendTable(); });
   std::vector<TServerInfo101> servers{ServerInfo("STALE", 1)};
   EXPECT_EQ(NetServerEnum101("DEMO", server_type::kAll, servers), 6118);
   EXPECT_TRUE(servers.empty());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_lab_backends.h"
+#include "fake_network_backends.h"
 #include "platform/network/arp_cache.h"
 
 namespace quenlar {
@@ -59,9 +59,11 @@ TEST(ArpCacheTest, HardwareAddressesAreSixHexadecimalOctets) {
 }
 
 TEST(ArpTableTest, TheLabAnswersFirst) {
-  TInstalledFakeLab lab;
-  lab->macs[0x7F000001] = 0x0A0B0C0D0E0F;
-  lab->macs[0x0A000005] = 0x001122334455;
+  const std::map<std::uint32_t, std::uint64_t> macs{{0x7F000001, 0x0A0B0C0D0E0F},
+                                                    {0x0A000005, 0x001122334455}};
+  TScopedLabRoute lab(std::make_shared<TRecordingRoster>(std::map<std::string, std::uint32_t>{
+                          {"PC1", 0x7F000001}, {"PC2", 0x0A000005}}),
+                      [&](TRouteBackends& route) { route.arp = std::make_shared<TFakeArp>(macs); });
   EXPECT_EQ(LookupHardwareAddress(0x7F000001), 0x0A0B0C0D0E0Fu);
   EXPECT_EQ(LookupHardwareAddress(0x0A000005), 0x001122334455u);
 }

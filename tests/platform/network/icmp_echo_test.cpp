@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_lab_backends.h"
+#include "fake_network_backends.h"
 
 namespace quenlar {
 namespace {
@@ -107,9 +107,10 @@ TEST(IcmpEchoTest, EverySocketIsClosed) {
 }
 
 TEST(IcmpEchoTest, TheLabAnswersForItsOfflineHostsWithoutSending) {
-  TInstalledFakeLab lab;
   // 127.0.0.1 would answer a real echo, so a time-out shows that nothing was sent.
-  lab->answeredEchoes = {kLoopback};
+  TScopedLabRoute lab(
+      std::make_shared<TRecordingRoster>(std::map<std::string, std::uint32_t>{{"PC1", kLoopback}}),
+      [](TRouteBackends& route) { route.echo = std::make_shared<TTimedOutEcho>(); });
   TEchoReply reply;
   reply.status = ip_status::kSuccess;
   ASSERT_EQ(SendIcmpEcho(kLoopback, "payload", 100, reply), 0);

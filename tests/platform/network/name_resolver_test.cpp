@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_lab_backends.h"
+#include "fake_network_backends.h"
 #include "platform/network/system_resolver.h"
 #include "platform/system/computer_name.h"
 #include "scoped_env.h"
@@ -23,10 +23,14 @@ constexpr std::uint32_t kLabAddress = 0x0A000005;
 
 class NameResolverTest : public testing::Test {
  protected:
-  NameResolverTest() { lab_->addresses["PC01"] = kLabAddress; }
-
   TScopedEnv lookup_{kNameLookupVariable, "LAB"};
-  TInstalledFakeLab lab_;
+  // The double takes the lab route's name resolution, and nothing else.
+  std::shared_ptr<TRecordingRoster> lab_ = std::make_shared<TRecordingRoster>(
+      std::map<std::string, std::uint32_t>{{"PC01", kLabAddress}});
+  TScopedLabRoute route_{lab_, [](TRouteBackends& route) {
+                           route.names = std::make_shared<TFakeNames>(
+                               std::map<std::string, std::uint32_t>{{"PC01", kLabAddress}});
+                         }};
 };
 
 struct TResolveCase {
@@ -73,7 +77,10 @@ TEST_F(NameResolverTest, AsksTheLabWithTheBareNameButNotForAddresses) {
 }
 
 TEST_F(NameResolverTest, LabHostsAreUnknownOnceTheLabIsGone) {
-  SetLabBackends(nullptr);
+  TScopedBackends noLab([](TBackendTable& table) {
+    table.labHosts = nullptr;
+    table.lab = table.other;
+  });
   EXPECT_EQ(ResolveHostName("PC01").error, resolve_error::kHostNotFound);
   EXPECT_EQ(ResolveHostName("127.0.0.1").addresses, TAddresses{kLoopback});
 }

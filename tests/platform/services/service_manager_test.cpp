@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "../netapi/fake_lab_backends.h"
+#include "fake_service_manager_backend.h"
+#include "lab_route_doubles.h"
 #include "platform/services/local_init_system.h"
 #include "platform/services/local_service_manager.h"
 #include "platform/system/computer_name.h"
@@ -63,8 +64,11 @@ std::vector<std::string> InvalidNames() {
 
 class ServiceManagerRoutingTest : public ::testing::Test {
  protected:
-  TInstalledLab<TFakeLabBackends> lab_{FakeLab({"PC1", "pc2", LocalName()})};
-  TFakeLabBackends& Lab() { return lab_.Lab(); }
+  // The double takes the lab route's service manager, and nothing else.
+  std::shared_ptr<TFakeServiceManagerBackend> lab_ = std::make_shared<TFakeServiceManagerBackend>();
+  TScopedLabRoute route_{FakeRoster({"PC1", "pc2", LocalName()}),
+                         [this](TRouteBackends& route) { route.services = lab_; }};
+  TFakeServiceManagerBackend& Lab() { return *lab_; }
 };
 
 TEST_F(ServiceManagerRoutingTest, LabHostsOpenTheLabManagerByBareName) {
@@ -79,8 +83,8 @@ TEST_F(ServiceManagerRoutingTest, LabHostsOpenTheLabManagerByBareName) {
     std::unique_ptr<TServiceManager> manager = TServiceManager::Open(c.computer, error);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(Lab().Calls, std::vector<std::string>{"OpenServiceManager " + c.bare});
-    auto* fake = dynamic_cast<TFakeLabServiceManager*>(manager.get());
+    EXPECT_EQ(Lab().Calls, std::vector<std::string>{"Open " + c.bare});
+    auto* fake = dynamic_cast<TFakeServiceManager*>(manager.get());
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->Host(), c.bare);
     TServiceStatus status;
@@ -122,7 +126,7 @@ TEST_F(ServiceManagerRoutingTest, LocalNamesOpenTheLocalManager) {
     std::unique_ptr<TServiceManager> manager = TServiceManager::Open(computer, error);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(dynamic_cast<TFakeLabServiceManager*>(manager.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TFakeServiceManager*>(manager.get()), nullptr);
   }
   EXPECT_TRUE(Lab().Calls.empty());
 }

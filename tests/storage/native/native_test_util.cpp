@@ -8,15 +8,6 @@
 
 namespace quenlar::native_test {
 
-TFrozenClock::TFrozenClock(TDateTime value) : now_(std::make_shared<TDateTime>(value)) {
-  std::shared_ptr<TDateTime> now = now_;
-  SetClockForTesting([now] { return *now; });
-}
-
-TFrozenClock::~TFrozenClock() {
-  SetClockForTesting(nullptr);
-}
-
 TStoreFolder::TStoreFolder() : machineRoot_("QUENLAR_MACHINE_ROOT", dir_.Path().string()) {}
 
 void TStoreFolder::Replace(const std::map<std::string, TBytes>& contents) const {

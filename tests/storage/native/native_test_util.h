@@ -14,23 +14,16 @@
 #include "storage/native/native_store_files.h"
 #include "storage/native/software_database.h"
 #include "temp_dir.h"
+#include "util/clock_for_tests.h"
 #include "util/date_time.h"
 
 namespace quenlar::native_test {
 
 using TBytes = std::vector<std::uint8_t>;
 
-// The clock stands still at `value` until moved; the system clock returns afterwards.
-class TFrozenClock {
- public:
-  explicit TFrozenClock(TDateTime value);
-  ~TFrozenClock();
-  void Set(TDateTime value) { *now_ = value; }
-  TDateTime Get() const { return *now_; }
-
- private:
-  std::shared_ptr<TDateTime> now_;
-};
+// The clock stands still at the given date-time until Set moves it; the replaced clock returns
+// afterwards.
+using TFrozenClock = TTestClockScope;
 
 // A temporary data folder; StorePath() is the store's path ("…/Probe.cmp") as the probe joins it.
 class TStoreFolder {
