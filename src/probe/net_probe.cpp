@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "discovery/ip_ranges.h"
 #include "logging/console_log.h"
 #include "logging/log_event.h"
 #include "platform/console/console.h"
@@ -134,17 +135,25 @@ void TNetProbe::LoadSettings() {
 }
 
 void TNetProbe::LoadAddressFilter() {
+  // A bad entry raises the range list's own message, which ends the run before any store opens.
+  IPRanges.LoadFromList(settings_.IPRanges);
+  IPRanges.SetInclude(settings_.IPRangesInclude);
   if (!settings_.IPRangesEnable) return;
-  if (settings_.IPRanges.Empty()) {
+  if (IPRanges.Count() == 0) {
     LogMsg("IP filter is enabled but there are no IP ranges specified.", log_level::kWarning,
            kUpdateData, "");
     return;
   }
   const char* mode = settings_.IPRangesInclude ? "INCLUDE" : "EXCLUDE";
-  for (const auto& range : settings_.IPRanges) {
-    LogMsg(std::string(mode) + " IP range [" + Trim(range) + "]", log_level::kInfo, kUpdateData,
-           "");
+  TStringList ranges;
+  IPRanges.GetRanges(ranges);
+  for (const auto& range : ranges) {
+    LogMsg(std::string(mode) + " IP range [" + range + "]", log_level::kInfo, kUpdateData, "");
   }
+}
+
+bool TNetProbe::CheckIPFilter(const std::string& address) const {
+  return !settings_.IPRangesEnable || IPRanges.IsInRange(address);
 }
 
 void TNetProbe::TruncateLog() {

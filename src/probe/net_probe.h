@@ -8,6 +8,7 @@
 
 #include "config/quenlar_server_settings.h"
 #include "config/reg_settings.h"
+#include "discovery/ip_ranges.h"
 #include "storage/database_stats.h"
 #include "util/date_time.h"
 
@@ -26,6 +27,10 @@ class TNetProbe {
   void UpdateData(bool Discover, bool MonthlyStats);
   void LogMsg(const std::string& Msg, int Level, const std::string& ProcName,
               const std::string& ComputerName);
+
+  // The address test the detail workers ask: true while the filter is off, otherwise the range
+  // list's verdict. Safe to call from any thread once the run has loaded its settings.
+  bool CheckIPFilter(const std::string& address) const;
 
   bool ConsoleOutput() const { return consoleOutput_; }
   const TqsrRegSettingsRec& RegSettings() const { return regSettings_; }
@@ -57,6 +62,7 @@ class TNetProbe {
   std::int64_t PingTotalMS = 0;
   std::int32_t PingCount = 0;
   TqsrRegSettingsRec regSettings_;
+  TZIPRanges IPRanges;
   TQuenlarServerSettings settings_;
 
   std::string eventLogPath_;

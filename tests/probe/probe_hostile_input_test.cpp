@@ -29,13 +29,14 @@ TEST_F(ProbeHostileInputTest, AClosedConsoleDoesNotStopTheRun) {
 }
 
 TEST_F(ProbeHostileInputTest, ControlCharactersReachTheConsoleEscapedAndTheLogAsTheyAre) {
-  WriteSettings("IPRangesEnable=1\r\n", "[IPRanges]\r\nIPRanges0=10.0.0.1\x1b[2J\r\n");
+  WriteSettings("IPRangesEnable=1\r\n", "[IPRanges]\r\nIPRanges0=10.0.0.1-10.0.0.2\x1b[2J\r\n");
   auto run = RunProgram("skarvo", {}, {});
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
-  EXPECT_NE(run.output.find("EXCLUDE IP range [10.0.0.1\\x1B[2J]"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("EndIP = \"10.0.0.2\\x1B[2J\""), std::string::npos) << run.output;
   auto messages = Messages(Events());
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "EXCLUDE IP range [10.0.0.1\x1b[2J]"),
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "Update Terminated : TZIPRanges.Add : Invalid IP address format.  "
+                      "EndIP = \"10.0.0.2\x1b[2J\""),
             messages.end());
 }
 

@@ -101,7 +101,7 @@ TEST_F(ProbeRunTest, WithoutVerboseTheEndLineIsLastAndDebugStaysOnTheConsole) {
 
 TEST_F(ProbeRunTest, AddressFilterAndAccessCheckAreReported) {
   WriteSettings("IPRangesEnable=1\r\nIPRangesInclude=1\r\n",
-                "[IPRanges]\r\nIPRanges0=10.0.0.1-10.0.0.20\r\nIPRanges1=10.1.0.1\r\n");
+                "[IPRanges]\r\nIPRanges0=10.0.0.1 - 10.0.0.20\r\nIPRanges1=10.1.0.1-10.1.0.1\r\n");
   {
     TRegistry registry(TRootKey::LocalMachine);
     ASSERT_TRUE(registry.OpenKey(kQuenlarServerKey, true));
@@ -109,8 +109,9 @@ TEST_F(ProbeRunTest, AddressFilterAndAccessCheckAreReported) {
   }
   RunProgram("skarvo", {}, {});
   auto messages = Messages(Events());
-  for (const std::string text : {"INCLUDE IP range [10.0.0.1-10.0.0.20]",
-                                 "INCLUDE IP range [10.1.0.1]", "SecurityAccessCheck is Enabled"}) {
+  for (const std::string text :
+       {"INCLUDE IP range [10.0.0.1-10.0.0.20]", "INCLUDE IP range [10.1.0.1-10.1.0.1]",
+        "SecurityAccessCheck is Enabled"}) {
     EXPECT_NE(std::find(messages.begin(), messages.end(), text), messages.end()) << text;
   }
 
@@ -122,6 +123,35 @@ TEST_F(ProbeRunTest, AddressFilterAndAccessCheckAreReported) {
   });
   ASSERT_NE(warning, events.end());
   EXPECT_EQ(warning->Level, 4);
+}
+
+TEST_F(ProbeRunTest, ABadRangeEndsTheRunBeforeAnyStoreIsOpened) {
+  struct Case {
+    std::string entry;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"10.0.0.1", "TZIPRanges.Add : Invalid IP address format.  StartIP = \"\""},
+      {"abc-10.0.0.1", "TZIPRanges.Add : Invalid IP address format.  StartIP = \"abc\""},
+      {"10.0.0.1-10.0.0.300",
+       "TZIPRanges.Add : Invalid IP address format.  EndIP = \"10.0.0.300\""},
+      {"10.0.0.5-10.0.0.1", "The start IP is greater than the end IP."},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(EventLog());
+    // The filter is off, yet its list is loaded and checked at every run.
+    WriteSettings("IPRangesEnable=0\r\n", "[IPRanges]\r\nIPRanges0=" + c.entry + "\r\n");
+    RunProgram("skarvo", {}, {});
+    auto events = Events();
+    auto terminated = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+      return e.Message.rfind("Update Terminated : ", 0) == 0;
+    });
+    ASSERT_NE(terminated, events.end()) << c.entry;
+    EXPECT_EQ(terminated->Message, "Update Terminated : " + c.message);
+    EXPECT_EQ(terminated->Level, 3);
+    EXPECT_FALSE(std::filesystem::exists(data_.Path() / "Probe.cmp")) << c.entry;
+    EXPECT_FALSE(std::filesystem::exists(data_.Path() / "qsr.mdb")) << c.entry;
+  }
 }
 
 TEST_F(ProbeRunTest, TheEventLogIsCutToItsConfiguredSize) {
