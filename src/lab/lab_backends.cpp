@@ -4,6 +4,7 @@
 #include "lab/lab_network_backends.h"
 #include "lab/lab_registry_backend.h"
 #include "lab/lab_service_manager.h"
+#include "lab/lab_winnt_backend.h"
 #include "lab/lab_wmi_backend.h"
 #include "platform/system/process_context.h"
 
@@ -20,6 +21,7 @@ TRouteBackends LabRouteBackends(const std::shared_ptr<TLabNetwork>& lab,
   route.echo = LabEchoBackend(lab, network.echo);
   route.arp = LabArpBackend(lab, network.arp);
   route.shares = network.shares;
+  route.winnt = LabWinNTContainerBackend(lab);
   return route;
 }
 

@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         TNetCase{{"server-info", "NO-SUCH-HOST"}, 1, "", "error 53:"},
         TNetCase{{"browse", "demo"}, 0, "DEM-DC01\t500\t5.2", ""},
         TNetCase{{"browse", "NOWHERE"}, 1, "", "error 6118:"},
+        TNetCase{{"winnt", "NOWHERE"},
+                 1,
+                 "",
+                 "error 8007054B: The specified domain either does not exist or could not be "
+                 "contacted.\n"},
+        TNetCase{{"winnt"}, 2, "", "usage: quenlar-net"},
         TNetCase{{"disks", "DEM-DC01"}, 0, "C:\n", ""},
         TNetCase{{"service", "NO-SUCH-HOST", "Spooler"},
                  1,
@@ -79,6 +85,14 @@ TEST(NetToolBrowseTest, ListsOnlineMembersSorted) {
   EXPECT_LT(dc, laptop);
   EXPECT_LT(laptop, workstation);
   EXPECT_EQ(run.output.find("DEM-"), std::string::npos) << "another domain's hosts";
+}
+
+// A domain's WinNT container lists every computer account, the offline BRA-WS0003 included.
+TEST(NetToolWinNTTest, ListsEveryComputerOfTheDomain) {
+  TProgramRun run = RunNet({"winnt", "branch"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "BRA-DC01\nBRA-LT0001\nBRA-WS0001\nBRA-WS0002\nBRA-WS0003\nBRA-WS0004\n");
+  EXPECT_EQ(run.errors, "");
 }
 
 // An offline lab host times out without anything being sent; its name still resolves.

@@ -1,6 +1,6 @@
 // quenlar-net: asks the platform's routed network calls about a computer: name resolution,
-// ICMP echo, ARP, server information, browse lists, disk lists, service states and WQL. The
-// lab named by QUENLAR_LAB_DIR answers for its hosts.
+// ICMP echo, ARP, server information, browse lists, WinNT containers, disk lists, service
+// states and WQL. The lab named by QUENLAR_LAB_DIR answers for its hosts.
 #include <iostream>
 
 #include "lab/lab_backends.h"

@@ -7,7 +7,9 @@
 #include <ostream>
 
 #include "collect/wmi/wmi_exception.h"
+#include "discovery/ads_error_text.h"
 #include "inventory/machine_info_conversions.h"
+#include "platform/directory/winnt_container.h"
 #include "platform/netapi/net_server.h"
 #include "platform/network/arp_table.h"
 #include "platform/network/icmp_echo.h"
@@ -143,6 +145,17 @@ int Browse(const TArgs& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The computers of a WinNT container; a directory result reads "error 8007054B: <text>".
+int WinNT(const TArgs& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> computers;
+  if (std::uint32_t result = EnumerateWinNTContainer(args[0], computers)) {
+    err << "error " << AdsErrorText(result) << "\n";
+    return 1;
+  }
+  for (const std::string& computer : computers) out << Shown(computer) << "\n";
+  return 0;
+}
+
 int Disks(const TArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> drives;
   if (int code = NetServerDiskEnum(args[0], drives)) return Fail(err, code, SystemErrorText(code));
@@ -221,6 +234,7 @@ void PrintNetUsage(std::ostream& err) {
          "  server-info NAME             server information (name, platform, version, type, "
          "comment)\n"
          "  browse [DOMAIN]              the browse list of a domain (default: this computer's)\n"
+         "  winnt NAME                   the computers of a domain or workgroup's WinNT container\n"
          "  disks NAME                   the drive names of a server\n"
          "  service NAME SERVICE         the state of a service\n"
          "  wql NAME QUERY               a WQL query in the computer's root\\cimv2\n"
@@ -231,7 +245,7 @@ int RunNetCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
   static const std::map<std::string, TCommand> commands{
       {"resolve", {1, 1, Resolve}},        {"ping", {1, 5, Ping}},     {"arp", {1, 1, Arp}},
       {"server-info", {1, 1, ServerInfo}}, {"browse", {0, 1, Browse}}, {"disks", {1, 1, Disks}},
-      {"service", {2, 2, Service}},        {"wql", {2, 2, Wql}}};
+      {"service", {2, 2, Service}},        {"wql", {2, 2, Wql}},       {"winnt", {1, 1, WinNT}}};
   auto command = args.empty() ? commands.end() : commands.find(args[0]);
   if (command == commands.end() || args.size() - 1 < command->second.minArgs ||
       args.size() - 1 > command->second.maxArgs) {

@@ -1,5 +1,6 @@
 #include "platform/routing/backend_table.h"
 
+#include "platform/directory/winnt_container_backend.h"
 #include "platform/files/share_backend.h"
 #include "platform/netapi/net_server_backend.h"
 #include "platform/network/arp_backend.h"
@@ -44,7 +45,8 @@ TBackendTable DefaultBackendTable() {
                                .names = ThisComputerNameBackend(),
                                .echo = SocketEchoBackend(),
                                .arp = SystemArpBackend(),
-                               .shares = LocalShareBackend()};
+                               .shares = LocalShareBackend(),
+                               .winnt = LocalWinNTContainerBackend()};
   table.other = TRouteBackends{.registry = UnreachableRegistryConnector(),
                                .wmi = UnreachableWmiConnector(),
                                .netServer = UnreachableNetServerBackend(),
@@ -52,7 +54,8 @@ TBackendTable DefaultBackendTable() {
                                .names = SystemNameBackend(),
                                .echo = SocketEchoBackend(),
                                .arp = SystemArpBackend(),
-                               .shares = MountedShareBackend()};
+                               .shares = MountedShareBackend(),
+                               .winnt = UnreachableWinNTContainerBackend()};
   table.lab = table.other;
   return table;
 }

@@ -29,6 +29,7 @@ constexpr TMessage kWin32Messages[] = {
     {1326, "Logon failure: unknown user name or bad password."},
     {1330, "Logon failure: the specified account password has expired."},
     {1331, "Logon failure: account currently disabled."},
+    {1355, "The specified domain either does not exist or could not be contacted."},
     {1385,
      "Logon failure: the user has not been granted the requested logon type at this computer."},
     {1717, "The interface is unknown."},

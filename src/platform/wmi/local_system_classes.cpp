@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "platform/directory/winnt_container_backend.h"
 #include "platform/registry/registry.h"
 #include "platform/wmi/chassis_types.h"
 #include "platform/wmi/local_cimv2_classes.h"
@@ -160,7 +161,7 @@ std::vector<TWmiObject> LocalComputerSystems() {
   system.Add("Caption", TWmiValue::String(name))
       .Add("DNSHostName", TWmiValue::String(name))
       // A computer in no Windows domain reports its workgroup as its domain.
-      .Add("Domain", TWmiValue::String("WORKGROUP"))
+      .Add("Domain", TWmiValue::String(kLocalWorkgroup))
       .Add("DomainRole", UInt16Value(kDomainRoleStandaloneServer))
       .Add("Manufacturer", TextOrNull(LocalDmi("sys_vendor")))
       .Add("Model", TextOrNull(LocalDmi("product_name")))
@@ -174,7 +175,7 @@ std::vector<TWmiObject> LocalComputerSystems() {
       .Add("SystemType", TWmiValue::String(LocalSystemType()))
       .Add("TotalPhysicalMemory", UInt64OrNull(Times1024(LocalMemInfoKb("MemTotal"))))
       .Add("UserName", TextOrNull(user))
-      .Add("Workgroup", TWmiValue::String("WORKGROUP"));
+      .Add("Workgroup", TWmiValue::String(kLocalWorkgroup));
   return {system.Take()};
 }
 
