@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev
   clang-format
   locales
+  fping
 )
 
 missing=()
