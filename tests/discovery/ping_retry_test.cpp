@@ -9,8 +9,8 @@
 #include "discovery/ping_host.h"
 #include "discovery/ping_pool_echo.h"
 #include "discovery/send_echo.h"
-#include "echo_log_recorder.h"
 #include "lab_route_doubles.h"
+#include "log_recorder.h"
 #include "scripted_echo.h"
 
 namespace quenlar {

@@ -11,7 +11,7 @@
 #include "../lab/scoped_lab.h"
 #include "discovery/ping_host.h"
 #include "discovery/ping_pool_echo.h"
-#include "echo_log_recorder.h"
+#include "log_recorder.h"
 #include "scoped_context.h"
 #include "util/clock_for_tests.h"
 
@@ -21,6 +21,19 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::uint32_t kPoolTimeoutMs = 3000;
+
+// A pool echo that got no answer: nothing came back, whatever was sent.
+void ExpectUnansweredReply(const TICMPReply& reply, const std::string& host,
+                           const std::string& status, std::uint32_t requestSize) {
+  EXPECT_FALSE(reply.Success);
+  EXPECT_EQ(reply.Host, host);
+  EXPECT_EQ(reply.IP, "N/A");
+  EXPECT_EQ(reply.Status, status);
+  EXPECT_EQ(reply.TimeoutMS, kPoolTimeoutMs);
+  EXPECT_EQ(reply.RoundTripMS, 0u);
+  EXPECT_EQ(reply.RequestSize, requestSize);
+  EXPECT_EQ(reply.ReplyDataSize, 0u);
+}
 
 // The fixture lab: PC1 (127.1.0.2) is online, PC2 (127.1.0.3) offline. Lookups stay inside
 // the machine, so an unknown name never reaches a name server.
@@ -74,15 +87,7 @@ TEST_F(PingTextsTest, OfflineLabHostTimesOut) {
   // Two echoes of the fixed 800 ms each, in the virtual time of the lab's wait.
   EXPECT_EQ(clock.Elapsed(), milliseconds(1600));
 
-  TICMPReply reply = PingPoolEcho("PC2", kPoolTimeoutMs);
-  EXPECT_FALSE(reply.Success);
-  EXPECT_EQ(reply.Host, "PC2");
-  EXPECT_EQ(reply.IP, "N/A");
-  EXPECT_EQ(reply.Status, "REQ_TIMED_OUT");
-  EXPECT_EQ(reply.TimeoutMS, kPoolTimeoutMs);
-  EXPECT_EQ(reply.RoundTripMS, 0u);
-  EXPECT_EQ(reply.RequestSize, 8u);
-  EXPECT_EQ(reply.ReplyDataSize, 0u);
+  ExpectUnansweredReply(PingPoolEcho("PC2", kPoolTimeoutMs), "PC2", "REQ_TIMED_OUT", 8);
   // One echo with the configured time-out, no retry.
   EXPECT_EQ(clock.Elapsed(), milliseconds(1600 + kPoolTimeoutMs));
 }
@@ -99,15 +104,8 @@ TEST_F(PingTextsTest, UnresolvableNameIsNotPinged) {
             (std::vector<TLoggedLine>{{"PingHost : FAIL(IP Address could not be resolved)", 7,
                                        "TNetInfoThread.PingHost", "NOSUCHPC"}}));
 
-  TICMPReply reply = PingPoolEcho("NOSUCHPC", kPoolTimeoutMs);
-  EXPECT_FALSE(reply.Success);
-  EXPECT_EQ(reply.Host, "NOSUCHPC");
-  EXPECT_EQ(reply.IP, "N/A");
-  EXPECT_EQ(reply.Status, "Error: IP Address could not be resolved");
-  EXPECT_EQ(reply.TimeoutMS, kPoolTimeoutMs);
-  EXPECT_EQ(reply.RoundTripMS, 0u);
-  EXPECT_EQ(reply.RequestSize, 0u);
-  EXPECT_EQ(reply.ReplyDataSize, 0u);
+  ExpectUnansweredReply(PingPoolEcho("NOSUCHPC", kPoolTimeoutMs), "NOSUCHPC",
+                        "Error: IP Address could not be resolved", 0);
   // Nothing waited for an echo.
   EXPECT_EQ(clock.Elapsed(), milliseconds(0));
 }

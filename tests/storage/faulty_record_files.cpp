@@ -1,5 +1,7 @@
 #include "faulty_record_files.h"
 
+#include "fault_points.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,17 +120,11 @@ long FirstOperation(const std::vector<std::string>& trace, const std::string& ki
 }
 
 long ForEachFault(bool crash, const std::function<void(TFaultyRecordFiles& files)>& run) {
-  for (long failAt = 1;; ++failAt) {
-    SCOPED_TRACE((crash ? "crash at operation " : "failure of operation ") +
-                 std::to_string(failAt));
+  return ForEachFaultPoint(crash, [&](long failAt, bool& reached) {
     TFaultyRecordFiles files(failAt, crash);
     run(files);
-    if (!files.Triggered() || ::testing::Test::HasFatalFailure()) return failAt - 1;
-    if (failAt >= 200) {
-      ADD_FAILURE() << "the operation does not end";
-      return failAt;
-    }
-  }
+    reached = files.Triggered();
+  });
 }
 
 std::optional<std::string> FileState(const std::filesystem::path& file) {

@@ -2,6 +2,39 @@
 
 namespace quenlar::jet_sql {
 
+namespace {
+
+// The two inserts of a computer name the same columns and bind the same parameters up to the
+// browser roles; they differ in how the alerts and dates are set.
+const std::string& InsertComputerHead() {
+  static const std::string text =
+      "INSERT INTO Computers (IsOnline,IsLoggedOn,ComputerName,CPUAchitecture,SerialNumber,"
+      "Model,Manufacturer,ChassisType,PlatformID,VersionMajor,VersionMinor,sv101Type,Comment,"
+      "TzsType,UserName,LogonDomain,OSProductName,OSCurrentVersion,OSCurrentType,"
+      "OSCurrentBuildNumber,OSSystemRoot,OSProductID,OSRegisteredOwner,"
+      "OSRegisteredOrganization,OSServicePackVersion,OSInstallDate,NetworkInfoIP,"
+      "NetworkInfoMAC,NetworkInfoGateway,NetworkSubnetMask,IPAddressStr,MACAddressStr,"
+      "IPGatewayStr,IPSubnetMaskStr,IPNetworkStr,IsServerOS,IsDNSServer,IsDHCPServer,"
+      "IsWinsServer,IsDC,IsPDC,IsBDC,IsSQL,IsTimeServer,IsPrintServer,IsDialinServer,"
+      "IsTerminalServer,IsMSCSSevrer,IsLocalBrowser,IsDomainMasterBrowser,IsMasterBrowser,"
+      "IsBackupBrowser,IsPotentialBrowser,AlertDiskUnder20Perc,AlertDiskUnder10Perc,"
+      "MemTotalPhysicalMB,AddedDate,DeletedDate,LastOnline,LastUserUpdate,LastHWUpdate,"
+      "LastSWUpdate,LastBootTime,LastAltered,CluIsCluster,CluIsVirtual,CluClusterName,"
+      "CluNodeCount) VALUES (:IsOnline,:IsLoggedOn,:ComputerName,:CPUAchitecture,"
+      ":SerialNumber,:Model,:Manufacturer,:ChassisType,:PlatformID,:VersionMajor,"
+      ":VersionMinor,:sv101Type,:Comment,:TzsType,:UserName,:LogonDomain,:OSProductName,"
+      ":OSCurrentVersion,:OSCurrentType,:OSCurrentBuildNumber,:OSSystemRoot,:OSProductID,"
+      ":OSRegisteredOwner,:OSRegisteredOrganization,:OSServicePackVersion,:OSInstallDate,"
+      ":NetworkInfoIP,:NetworkInfoMAC,:NetworkInfoGateway,:NetworkSubnetMask,:IPAddressStr,"
+      ":MACAddressStr,:IPGatewayStr,:IPSubnetMaskStr,:IPNetworkStr,:IsServerOS,:IsDNSServer,"
+      ":IsDHCPServer,:IsWinsServer,:IsDC,:IsPDC,:IsBDC,:IsSQL,:IsTimeServer,:IsPrintServer,"
+      ":IsDialinServer,:IsTerminalServer,:IsMSCSSevrer,:IsLocalBrowser,"
+      ":IsDomainMasterBrowser,:IsMasterBrowser,:IsBackupBrowser,:IsPotentialBrowser,";
+  return text;
+}
+
+}  // namespace
+
 const std::array<TStatementText, kStatementCount>& Statements() {
   static const std::array<TStatementText, kStatementCount> kTable = {{
       {TStatement::LastIdentity, "LastIdentity", "SELECT @@IDENTITY AS LastID;"},
@@ -101,55 +134,14 @@ const std::array<TStatementText, kStatementCount>& Statements() {
        "Computers.DeletedDate IS NULL AND Disks.IsRemovable = False AND Computers.IsServerOS = "
        "True;"},
       {TStatement::InsertComputerScan, "InsertComputerScan",
-       "INSERT INTO Computers (IsOnline,IsLoggedOn,ComputerName,CPUAchitecture,SerialNumber,"
-       "Model,Manufacturer,ChassisType,PlatformID,VersionMajor,VersionMinor,sv101Type,Comment,"
-       "TzsType,UserName,LogonDomain,OSProductName,OSCurrentVersion,OSCurrentType,"
-       "OSCurrentBuildNumber,OSSystemRoot,OSProductID,OSRegisteredOwner,"
-       "OSRegisteredOrganization,OSServicePackVersion,OSInstallDate,NetworkInfoIP,"
-       "NetworkInfoMAC,NetworkInfoGateway,NetworkSubnetMask,IPAddressStr,MACAddressStr,"
-       "IPGatewayStr,IPSubnetMaskStr,IPNetworkStr,IsServerOS,IsDNSServer,IsDHCPServer,"
-       "IsWinsServer,IsDC,IsPDC,IsBDC,IsSQL,IsTimeServer,IsPrintServer,IsDialinServer,"
-       "IsTerminalServer,IsMSCSSevrer,IsLocalBrowser,IsDomainMasterBrowser,IsMasterBrowser,"
-       "IsBackupBrowser,IsPotentialBrowser,AlertDiskUnder20Perc,AlertDiskUnder10Perc,"
-       "MemTotalPhysicalMB,AddedDate,DeletedDate,LastOnline,LastUserUpdate,LastHWUpdate,"
-       "LastSWUpdate,LastBootTime,LastAltered,CluIsCluster,CluIsVirtual,CluClusterName,"
-       "CluNodeCount) VALUES (:IsOnline,:IsLoggedOn,:ComputerName,:CPUAchitecture,:SerialNumber,"
-       ":Model,:Manufacturer,:ChassisType,:PlatformID,:VersionMajor,:VersionMinor,:sv101Type,"
-       ":Comment,:TzsType,:UserName,:LogonDomain,:OSProductName,:OSCurrentVersion,"
-       ":OSCurrentType,:OSCurrentBuildNumber,:OSSystemRoot,:OSProductID,:OSRegisteredOwner,"
-       ":OSRegisteredOrganization,:OSServicePackVersion,:OSInstallDate,:NetworkInfoIP,"
-       ":NetworkInfoMAC,:NetworkInfoGateway,:NetworkSubnetMask,:IPAddressStr,:MACAddressStr,"
-       ":IPGatewayStr,:IPSubnetMaskStr,:IPNetworkStr,:IsServerOS,:IsDNSServer,:IsDHCPServer,"
-       ":IsWinsServer,:IsDC,:IsPDC,:IsBDC,:IsSQL,:IsTimeServer,:IsPrintServer,:IsDialinServer,"
-       ":IsTerminalServer,:IsMSCSSevrer,:IsLocalBrowser,:IsDomainMasterBrowser,:IsMasterBrowser,"
-       ":IsBackupBrowser,:IsPotentialBrowser,FALSE,FALSE,:MemTotalPhysicalMB,Now(),NULL,"
-       ":LastOnline,:LastUserUpdate,:LastHWUpdate,NULL,:LastBootTime,Now(),:CluIsCluster,"
-       ":CluIsVirtual,:CluClusterName,:CluNodeCount);"},
+       InsertComputerHead() +
+           "FALSE,FALSE,:MemTotalPhysicalMB,Now(),NULL,:LastOnline,:LastUserUpdate,:LastHWUpdate,"
+           "NULL,:LastBootTime,Now(),:CluIsCluster,:CluIsVirtual,:CluClusterName,:CluNodeCount);"},
       {TStatement::InsertComputerImport, "InsertComputerImport",
-       "INSERT INTO Computers (IsOnline,IsLoggedOn,ComputerName,CPUAchitecture,SerialNumber,"
-       "Model,Manufacturer,ChassisType,PlatformID,VersionMajor,VersionMinor,sv101Type,Comment,"
-       "TzsType,UserName,LogonDomain,OSProductName,OSCurrentVersion,OSCurrentType,"
-       "OSCurrentBuildNumber,OSSystemRoot,OSProductID,OSRegisteredOwner,"
-       "OSRegisteredOrganization,OSServicePackVersion,OSInstallDate,NetworkInfoIP,"
-       "NetworkInfoMAC,NetworkInfoGateway,NetworkSubnetMask,IPAddressStr,MACAddressStr,"
-       "IPGatewayStr,IPSubnetMaskStr,IPNetworkStr,IsServerOS,IsDNSServer,IsDHCPServer,"
-       "IsWinsServer,IsDC,IsPDC,IsBDC,IsSQL,IsTimeServer,IsPrintServer,IsDialinServer,"
-       "IsTerminalServer,IsMSCSSevrer,IsLocalBrowser,IsDomainMasterBrowser,IsMasterBrowser,"
-       "IsBackupBrowser,IsPotentialBrowser,AlertDiskUnder20Perc,AlertDiskUnder10Perc,"
-       "MemTotalPhysicalMB,AddedDate,DeletedDate,LastOnline,LastUserUpdate,LastHWUpdate,"
-       "LastSWUpdate,LastBootTime,LastAltered,CluIsCluster,CluIsVirtual,CluClusterName,"
-       "CluNodeCount) VALUES (:IsOnline,:IsLoggedOn,:ComputerName,:CPUAchitecture,:SerialNumber,"
-       ":Model,:Manufacturer,:ChassisType,:PlatformID,:VersionMajor,:VersionMinor,:sv101Type,"
-       ":Comment,:TzsType,:UserName,:LogonDomain,:OSProductName,:OSCurrentVersion,"
-       ":OSCurrentType,:OSCurrentBuildNumber,:OSSystemRoot,:OSProductID,:OSRegisteredOwner,"
-       ":OSRegisteredOrganization,:OSServicePackVersion,:OSInstallDate,:NetworkInfoIP,"
-       ":NetworkInfoMAC,:NetworkInfoGateway,:NetworkSubnetMask,:IPAddressStr,:MACAddressStr,"
-       ":IPGatewayStr,:IPSubnetMaskStr,:IPNetworkStr,:IsServerOS,:IsDNSServer,:IsDHCPServer,"
-       ":IsWinsServer,:IsDC,:IsPDC,:IsBDC,:IsSQL,:IsTimeServer,:IsPrintServer,:IsDialinServer,"
-       ":IsTerminalServer,:IsMSCSSevrer,:IsLocalBrowser,:IsDomainMasterBrowser,:IsMasterBrowser,"
-       ":IsBackupBrowser,:IsPotentialBrowser,False,False,:MemTotalPhysicalMB,:AddedDate,"
-       ":DeletedDate,:LastOnline,:LastUserUpdate,:LastHWUpdate,:LastSWUpdate,:LastBootTime,"
-       "Now(),:CluIsCluster,:CluIsVirtual,:CluClusterName,:CluNodeCount);"},
+       InsertComputerHead() +
+           "False,False,:MemTotalPhysicalMB,:AddedDate,:DeletedDate,:LastOnline,:LastUserUpdate,"
+           ":LastHWUpdate,:LastSWUpdate,:LastBootTime,Now(),:CluIsCluster,:CluIsVirtual,"
+           ":CluClusterName,:CluNodeCount);"},
       {TStatement::UpdateComputerImport, "UpdateComputerImport",
        "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=:IsLoggedOn,"
        "ComputerName=:ComputerName,CPUAchitecture=:CPUAchitecture,SerialNumber=:SerialNumber,"

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "inventory/machine_info.h"
+#include "log_recorder.h"
 #include "storage/jet/dm_quenlar_db.h"
 #include "storage/jet/jet_query.h"
 #include "temp_dir.h"
 
 namespace quenlar {
-
-struct TLoggedLine {
-  std::string msg;
-  int level;
-  std::string procName;
-};
 
 // The Boolean (YESNO) columns of every table, as "Table.Column".
 inline std::vector<std::string> BooleanColumns(TJetConnection& connection) {

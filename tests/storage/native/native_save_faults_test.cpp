@@ -3,6 +3,7 @@
 // before or the one that was being written, and no journal is left behind.
 #include <gtest/gtest.h>
 
+#include "fault_points.h"
 #include "native_test_util.h"
 #include "storage/native/software_database.h"
 
@@ -57,10 +58,7 @@ std::string HealthyLoad(const TStoreFolder& folder) {
 
 TEST(NativeSaveFaultsTest, EveryFailingOperationLeavesTheOldOrTheNewSet) {
   for (bool crash : {false, true}) {
-    long failAt = 1;
-    for (;; ++failAt) {
-      SCOPED_TRACE((crash ? "crash at operation " : "failure of operation ") +
-                   std::to_string(failAt));
+    const long points = test::ForEachFaultPoint(crash, [&](long failAt, bool& reached) {
       TFrozenClock clock(kNow);
       TStoreFolder folder;
       const TOutcome outcome = RunSave(folder, failAt, crash);
@@ -70,13 +68,12 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationLeavesTheOldOrTheNewSet) {
       if (outcome.saved) {
         EXPECT_EQ(loaded, outcome.newSet);
       }
-      if (!outcome.faultHit) {
+      reached = outcome.faultHit;
+      if (!reached) {
         EXPECT_TRUE(outcome.saved);
-        break;
       }
-      ASSERT_LT(failAt, 100);
-    }
-    EXPECT_GT(failAt, 8);  // the save did go through backups, journal and all three files
+    });
+    EXPECT_GE(points, 8);  // the save did go through backups, journal and all three files
   }
 }
 
@@ -93,9 +90,8 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationOfTheRepairLeavesTheSameSet) {
     ++journalStates;
     const std::string expected = HealthyLoad(folder);
     for (bool crash : {false, true}) {
-      for (long failAt = 1;; ++failAt) {
-        SCOPED_TRACE("save crashed at " + std::to_string(saveCrash) + ", repair " +
-                     (crash ? "crashed at " : "failed at ") + std::to_string(failAt));
+      SCOPED_TRACE("save crashed at " + std::to_string(saveCrash));
+      test::ForEachFaultPoint(crash, [&](long failAt, bool& reached) {
         folder.Replace(outcome.state);
         auto files = std::make_shared<TFaultyFiles>(failAt, crash);
         {
@@ -106,9 +102,8 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationOfTheRepairLeavesTheSameSet) {
           }
         }
         EXPECT_EQ(HealthyLoad(folder), expected);
-        if (!files->Triggered()) break;
-        ASSERT_LT(failAt, 100);
-      }
+        reached = files->Triggered();
+      });
     }
   }
   EXPECT_GE(journalStates, 4);  // after the journal, and after each of the three files
@@ -122,10 +117,7 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationOfACreationLeavesALoadableStore)
     legacy.insert(legacy.end(), record.begin(), record.end());
   }
   for (bool crash : {false, true}) {
-    long failAt = 1;
-    for (;; ++failAt) {
-      SCOPED_TRACE((crash ? "crash at operation " : "failure of operation ") +
-                   std::to_string(failAt));
+    const long points = test::ForEachFaultPoint(crash, [&](long failAt, bool& reached) {
       TFrozenClock clock(kNow);
       TStoreFolder folder;
       WriteBytes(folder.Local("Probe.DAT"), legacy);
@@ -143,10 +135,9 @@ TEST(NativeSaveFaultsTest, EveryFailingOperationOfACreationLeavesALoadableStore)
       EXPECT_GE(store.ComputerFind("OLDPC1"), 0);
       EXPECT_EQ(store.ComputerRecordCount(), 2u);
       EXPECT_FALSE(std::filesystem::exists(folder.Local("Probe.jnl")));
-      if (!files->Triggered()) break;
-      ASSERT_LT(failAt, 100);
-    }
-    EXPECT_GT(failAt, 8);
+      reached = files->Triggered();
+    });
+    EXPECT_GE(points, 8);
   }
 }
 

@@ -11,9 +11,9 @@ namespace quenlar {
 
 struct TLoggedLine {
   std::string msg;
-  int level;
+  int level = 0;
   std::string procName;
-  std::string computerName;
+  std::string computerName = {};
   bool operator==(const TLoggedLine&) const = default;
 };
 
