@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 # Programs that only exist in some configurations (the console needs Qt) are installed when
 # they are built.
 set(_quenlar_programs skarvo ostrend vellicor quenlar-reg quenlar-eventlog quenlar-net
-    quenlar-labgen)
+    quenlar-labgen quenlar-labdir)
 set(_quenlar_installed_programs)
 foreach(_program IN LISTS _quenlar_programs)
   if(TARGET ${_program})
@@ -19,7 +19,9 @@ foreach(_program IN LISTS _quenlar_programs)
 endforeach()
 install(TARGETS ${_quenlar_installed_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# A lab's run/ folder holds what its running servers left behind, not the lab.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/demo/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/quenlar/demo)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quenlar/demo
+        PATTERN "run" EXCLUDE)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quenlar)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quenlar)

@@ -11,6 +11,7 @@ packages=(
   clang-format
   locales
   fping
+  libldap-dev slapd ldap-utils
 )
 
 missing=()
@@ -24,6 +25,9 @@ if ((${#missing[@]})); then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
+  # The lab and the tests run slapd with configurations of their own: the package's own
+  # directory and system service are not wanted.
+  echo 'slapd slapd/no_configuration boolean true' | $sudo debconf-set-selections
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

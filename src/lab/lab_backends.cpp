@@ -1,5 +1,6 @@
 #include "lab/lab_backends.h"
 
+#include "lab/lab_directory_backend.h"
 #include "lab/lab_netapi_backend.h"
 #include "lab/lab_network_backends.h"
 #include "lab/lab_registry_backend.h"
@@ -22,6 +23,7 @@ TRouteBackends LabRouteBackends(const std::shared_ptr<TLabNetwork>& lab,
   route.arp = LabArpBackend(lab, network.arp);
   route.shares = network.shares;
   route.winnt = LabWinNTContainerBackend(lab);
+  route.directory = LabDirectoryServerBackend(lab);
   return route;
 }
 

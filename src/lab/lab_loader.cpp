@@ -176,11 +176,23 @@ TLab LoadLab(const fs::path& directory) {
   const TLabIniFacts labFacts = ReadLabIniFile(root / "lab.ini");
 
   std::vector<TLabDomain> domains;
+  std::vector<fs::path> directoryFiles;
   for (const fs::directory_entry& entry : FolderEntries(root / "domains")) {
-    if (!IsIniFile(entry)) {
-      throw ELabError(entry.path(), 0, "", "unexpected entry (domains/ holds <DOMAIN>.ini files)");
+    if (IsIniFile(entry)) {
+      domains.push_back(ReadLabDomain(entry.path()));
+    } else if (entry.path().extension() == ".ldif" && entry.is_regular_file(error) &&
+               !entry.is_symlink(error)) {
+      directoryFiles.push_back(entry.path());
+    } else {
+      throw ELabError(entry.path(), 0, "",
+                      "unexpected entry (domains/ holds <DOMAIN>.ini and <DOMAIN>.ldif files)");
     }
-    domains.push_back(ReadLabDomain(entry.path()));
+  }
+  for (const fs::path& file : directoryFiles) {
+    bool hasDomain = std::any_of(domains.begin(), domains.end(), [&](const TLabDomain& domain) {
+      return domain.file.stem() == file.stem() && domain.kind == TLabDomainKind::Domain;
+    });
+    if (!hasDomain) throw ELabError(file, 0, "", "directory file without a domain of kind domain");
   }
   std::unordered_set<std::string> domainNames;
   for (const TLabDomain& domain : domains) {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "discovery/computer_discovery.h"
 #include "discovery/ip_ranges.h"
+#include "discovery/name_filter.h"
 #include "logging/console_log.h"
 #include "logging/log_event.h"
 #include "platform/console/console.h"
@@ -150,6 +152,58 @@ void TNetProbe::LoadAddressFilter() {
   for (const auto& range : ranges) {
     LogMsg(std::string(mode) + " IP range [" + range + "]", log_level::kInfo, kUpdateData, "");
   }
+}
+
+bool TNetProbe::IncludeOnlyListedComputers() {
+  if (!settings_.ComputerListEnabled || settings_.UseExcludeFile) return false;
+  LogMsg("Filter by Computer Names set to only scan listed computers, Discovery disabled.",
+         log_level::kDebug, kUpdateData, "");
+  NewComputers.Assign(settings_.ComputerIncludeExcludeList);
+  NewComputers.SetSorted(false);
+  NewComputers.SetDuplicates(TDuplicates::Accept);
+  ReportUnknownComputers();
+  return true;
+}
+
+void TNetProbe::DiscoverComputers() {
+  LogMsg("Discovery - scanning for new nodes.", log_level::kNotice, kUpdateData, "");
+  Domains.Assign(settings_.Domains);
+  if (Domains.Empty()) throw Exception("No domains configured");
+  LogMsg("Configured domain(s) :\r\n" + Domains.Text(), log_level::kDebug, kUpdateData, "");
+  GetAllComputers(settings_.UseADSI, Discovered);
+  if (Discovered.Empty()) LogMsg("No computers found", log_level::kWarning, kUpdateData, "");
+  NewComputers.AddStrings(Discovered);
+  ReportUnknownComputers();
+}
+
+void TNetProbe::ReportUnknownComputers() {
+  {
+    std::lock_guard guard(Lock);
+    Scratch.Clear();
+    if (UseJet) {
+      JetDB->GetActiveComputers(Scratch);
+    } else {
+      NativeDB->ComputersGetActive(Scratch);
+    }
+  }
+  RemoveListed(Scratch, NewComputers);
+  LogMsg(IntToStr(static_cast<std::int64_t>(NewComputers.Count())) + " unknown computer(s) found.",
+         log_level::kInfo, kUpdateData, "");
+  for (const std::string& name : NewComputers) {
+    LogMsg("Unknown computer \"" + name + "\"", log_level::kDebug, kUpdateData, name);
+  }
+}
+
+void TNetProbe::GetAllComputers(bool UseADSI, TStringList& discovered) {
+  quenlar::GetAllComputers(
+      Domains, UseADSI, discovered,
+      [this](const std::string& msg, int level, const std::string& procName,
+             const std::string& computer) { LogMsg(msg, level, procName, computer); });
+}
+
+void TNetProbe::ApplyNameFilter(TStringList& list) const {
+  quenlar::ApplyNameFilter(settings_.ComputerListEnabled, settings_.UseExcludeFile,
+                           settings_.ComputerIncludeExcludeList, list);
 }
 
 bool TNetProbe::CheckIPFilter(const std::string& address) const {
@@ -355,7 +409,6 @@ void TNetProbe::CompactJetDatabase() {
 }
 
 void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
-  (void)Discover;
   TDateTime start = Now();
   try {
     if (consoleOutput_) PrintBanner();
@@ -376,6 +429,10 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
 
     if (UseJet) OpenJetDatabase();
     if (!LoadNativeDatabase()) throw TRunEnded{};
+
+    NewComputers.Clear();
+    bool discoveryOff = IncludeOnlyListedComputers();
+    if (Discover && !discoveryOff) DiscoverComputers();
 
     AgeRecords();
     SaveNativeDatabase();

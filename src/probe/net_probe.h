@@ -28,6 +28,12 @@ class TNetProbe {
   void LogMsg(const std::string& Msg, int Level, const std::string& ProcName,
               const std::string& ComputerName);
 
+  // Enumerates every configured discovery source into `Discovered`, logging per source; never
+  // raises.
+  void GetAllComputers(bool UseADSI, TStringList& Discovered);
+  // The computer-name filter of the settings applied to a due list.
+  void ApplyNameFilter(TStringList& list) const;
+
   // The address test the detail workers ask: true while the filter is off, otherwise the range
   // list's verdict. Safe to call from any thread once the run has loaded its settings.
   bool CheckIPFilter(const std::string& address) const;
@@ -43,6 +49,9 @@ class TNetProbe {
   void PrintBanner();
   void LoadSettings();
   void LoadAddressFilter();
+  bool IncludeOnlyListedComputers();
+  void DiscoverComputers();
+  void ReportUnknownComputers();
   void TruncateLog();
   void OpenJetDatabase();
   bool LoadNativeDatabase();
@@ -81,6 +90,9 @@ class TNetProbe {
   std::unique_ptr<TdmQuenlar_DB> JetDB;
   std::unique_ptr<TSoftwareDataBase> NativeDB;
   TStringList Scratch;
+  TStringList Domains;
+  TStringList Discovered{true, TDuplicates::Ignore};
+  TStringList NewComputers;
   TzsDatabaseStats dbStats_;
 };
 

@@ -59,6 +59,12 @@ TEST(DemoLab, MatchesTheGeneratorOutputForItsOptions) {
   TTempDir written;
   WriteGeneratedLab(written.Path(), lab, options);
   EXPECT_EQ(ReadText(kDemo / "lab.ini"), ReadText(written.Path() / "lab.ini"));
+  for (const TLabDomain& domain : lab.domains) {
+    std::string ldif = domain.name + ".ldif";
+    EXPECT_EQ(ReadText(kDemo / "domains" / ldif), ReadText(written.Path() / "domains" / ldif))
+        << ldif << ": regenerate data/demo/lab with quenlar-labgen";
+    EXPECT_FALSE(ReadText(kDemo / "domains" / ldif).empty());
+  }
   EXPECT_EQ(LoadLab(kDemo).HomeDomain(), "DEMO");
 }
 

@@ -1,9 +1,12 @@
 #include "labgen/lab_generator.h"
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 
+#include "lab/lab.h"
+#include "lab/lab_directory_ldif.h"
 #include "lab/lab_limits.h"
 #include "lab/lab_text.h"
 #include "lab/lab_writer.h"
@@ -405,6 +408,16 @@ void WriteGeneratedLab(const std::filesystem::path& directory, const TGeneratedL
   // This computer joins the first domain, so an empty domain name browses a real list.
   const std::string home = lab.domains.empty() ? std::string() : lab.domains.front().name;
   WriteLab(directory, "Generated network", comment, lab.domains, lab.hosts, home);
+  // The domains' directories, for quenlar-labdir to load.
+  const TLab model(directory, lab.domains, lab.hosts, home);
+  for (const TLabDomain& domain : model.Domains()) {
+    if (domain.kind != TLabDomainKind::Domain) continue;
+    std::filesystem::path file = directory / "domains" / (domain.name + ".ldif");
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << LabDomainLdif(model, domain);
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+  }
 }
 
 }  // namespace quenlar

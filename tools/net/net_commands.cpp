@@ -8,7 +8,10 @@
 
 #include "collect/wmi/wmi_exception.h"
 #include "discovery/ads_error_text.h"
+#include "discovery/computer_discovery.h"
+#include "discovery/directory_query.h"
 #include "inventory/machine_info_conversions.h"
+#include "logging/log_event.h"
 #include "platform/directory/winnt_container.h"
 #include "platform/netapi/net_server.h"
 #include "platform/network/arp_table.h"
@@ -219,6 +222,40 @@ int Wql(const TArgs& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+int Ldap(const TArgs& args, std::ostream& out, std::ostream& err) {
+  TStringList names;
+  try {
+    DirectoryQueryComputers(args[0], names);
+  } catch (const EDirectoryError& error) {
+    err << "error: " << Shown(error.what()) << "\n";  // the text leads with its own code
+    return 1;
+  }
+  for (const std::string& name : names) out << Shown(name) << "\n";
+  return 0;
+}
+
+// Discovery as the probe runs it: its log lines first, then the names found.
+int Discover(const TArgs& args, std::ostream& out, std::ostream& err) {
+  bool useADSI = false;
+  TStringList sources;
+  for (const std::string& arg : args) {
+    if (arg == "--adsi") {
+      useADSI = true;
+    } else {
+      sources.Add(arg);
+    }
+  }
+  if (sources.Empty()) return Fail(err, 87, "no discovery source given");
+  TStringList discovered;
+  GetAllComputers(
+      sources, useADSI, discovered,
+      [&out](const std::string& msg, int level, const std::string&, const std::string&) {
+        out << "[" << level << "] " << Shown(msg) << "\n";
+      });
+  for (const std::string& name : discovered) out << Shown(name) << "\n";
+  return 0;
+}
+
 struct TCommand {
   std::size_t minArgs, maxArgs;
   std::function<int(const TArgs&, std::ostream&, std::ostream&)> run;
@@ -235,6 +272,10 @@ void PrintNetUsage(std::ostream& err) {
          "comment)\n"
          "  browse [DOMAIN]              the browse list of a domain (default: this computer's)\n"
          "  winnt NAME                   the computers of a domain or workgroup's WinNT container\n"
+         "  ldap PATH                    the computers below an LDAP path "
+         "(LDAP://[host[:port]/]DN)\n"
+         "  discover [--adsi] SOURCE...  discovery over sources as the probe runs it (--adsi: "
+         "WinNT containers for plain names)\n"
          "  disks NAME                   the drive names of a server\n"
          "  service NAME SERVICE         the state of a service\n"
          "  wql NAME QUERY               a WQL query in the computer's root\\cimv2\n"
@@ -243,9 +284,12 @@ void PrintNetUsage(std::ostream& err) {
 
 int RunNetCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
   static const std::map<std::string, TCommand> commands{
-      {"resolve", {1, 1, Resolve}},        {"ping", {1, 5, Ping}},     {"arp", {1, 1, Arp}},
-      {"server-info", {1, 1, ServerInfo}}, {"browse", {0, 1, Browse}}, {"disks", {1, 1, Disks}},
-      {"service", {2, 2, Service}},        {"wql", {2, 2, Wql}},       {"winnt", {1, 1, WinNT}}};
+      {"resolve", {1, 1, Resolve}},   {"ping", {1, 5, Ping}},
+      {"arp", {1, 1, Arp}},           {"server-info", {1, 1, ServerInfo}},
+      {"browse", {0, 1, Browse}},     {"disks", {1, 1, Disks}},
+      {"service", {2, 2, Service}},   {"wql", {2, 2, Wql}},
+      {"winnt", {1, 1, WinNT}},       {"ldap", {1, 1, Ldap}},
+      {"discover", {1, 64, Discover}}};
   auto command = args.empty() ? commands.end() : commands.find(args[0]);
   if (command == commands.end() || args.size() - 1 < command->second.minArgs ||
       args.size() - 1 > command->second.maxArgs) {

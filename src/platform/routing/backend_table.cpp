@@ -1,5 +1,6 @@
 #include "platform/routing/backend_table.h"
 
+#include "platform/directory/directory_server_backend.h"
 #include "platform/directory/winnt_container_backend.h"
 #include "platform/files/share_backend.h"
 #include "platform/netapi/net_server_backend.h"
@@ -46,7 +47,8 @@ TBackendTable DefaultBackendTable() {
                                .echo = SocketEchoBackend(),
                                .arp = SystemArpBackend(),
                                .shares = LocalShareBackend(),
-                               .winnt = LocalWinNTContainerBackend()};
+                               .winnt = LocalWinNTContainerBackend(),
+                               .directory = SystemDirectoryServerBackend()};
   table.other = TRouteBackends{.registry = UnreachableRegistryConnector(),
                                .wmi = UnreachableWmiConnector(),
                                .netServer = UnreachableNetServerBackend(),
@@ -55,7 +57,8 @@ TBackendTable DefaultBackendTable() {
                                .echo = SocketEchoBackend(),
                                .arp = SystemArpBackend(),
                                .shares = MountedShareBackend(),
-                               .winnt = UnreachableWinNTContainerBackend()};
+                               .winnt = UnreachableWinNTContainerBackend(),
+                               .directory = SystemDirectoryServerBackend()};
   table.lab = table.other;
   return table;
 }
