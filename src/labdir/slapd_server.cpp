@@ -13,7 +13,7 @@
 #include "lab/lab_directory_ldif.h"
 #include "platform/directory/ldap_search.h"
 #include "platform/process/detached_process.h"
-#include "platform/process/program_run.h"
+#include "platform/process/execute_program.h"
 #include "util/clock.h"
 
 namespace quenlar {
@@ -184,7 +184,7 @@ void LoadSlapdDatabase(const TSlapdSettings& settings, const fs::path& ldifFile)
   TProgramLimits limits;
   limits.MergeErrors = true;
   limits.Timeout = std::chrono::minutes(10);
-  TProgramRun run = RunProgram(
+  TProgramResult run = ExecuteProgram(
       kSlapadd, {"-q", "-f", ConfigFile(settings.folder).string(), "-l", ldifFile.string()},
       limits);
   if (!run.Started) throw ESlapdError("cannot run slapadd: " + run.Error);

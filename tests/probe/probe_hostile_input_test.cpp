@@ -17,7 +17,7 @@ using ProbeHostileInputTest = ProbeRunTest;
 
 TEST_F(ProbeHostileInputTest, AClosedConsoleDoesNotStopTheRun) {
   WriteSettings("");
-  int status = StatusWithEarlyClosingReader("skarvo", {});
+  int status = StatusWithEarlyClosingReader("skarvo", {"/NoDiscover"});
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   auto messages = Messages(Events());
@@ -30,7 +30,7 @@ TEST_F(ProbeHostileInputTest, AClosedConsoleDoesNotStopTheRun) {
 
 TEST_F(ProbeHostileInputTest, ControlCharactersReachTheConsoleEscapedAndTheLogAsTheyAre) {
   WriteSettings("IPRangesEnable=1\r\n", "[IPRanges]\r\nIPRanges0=10.0.0.1-10.0.0.2\x1b[2J\r\n");
-  auto run = RunProgram("skarvo", {}, {});
+  auto run = RunProgram("skarvo", {"/NoDiscover"}, {});
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_NE(run.output.find("EndIP = \"10.0.0.2\\x1B[2J\""), std::string::npos) << run.output;
   auto messages = Messages(Events());
@@ -45,7 +45,7 @@ TEST_F(ProbeHostileInputTest, WithoutADataDirectoryNothingIsWritten) {
   TTempDir cwd;
   auto previous = std::filesystem::current_path();
   std::filesystem::current_path(cwd.Path());
-  auto run = RunProgram("skarvo", {}, {});
+  auto run = RunProgram("skarvo", {"/NoDiscover"}, {});
   std::filesystem::current_path(previous);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find("Update Terminated : Setting file not found : \"/qsr.ini\""),
@@ -72,7 +72,7 @@ TEST_P(ProbeDataFileTest, AStoreOutsideTheDataDirectoryIsRefused) {
     std::ofstream out(dataDir / "qsr.ini", std::ios::binary);
     out << "[SectMain]\r\nDataFile=" << GetParam().dataFile << "\r\n";
   }
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   TzsEventArray events;
   ReadEventLog(1000, events, (dataDir / "Skarvo.evt").string());
   auto refused = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
@@ -104,7 +104,7 @@ TEST_F(ProbeHostileInputTest, LogSizesBelowOneMegabyteKeepOneMegabyte) {
     std::filesystem::remove(EventLog());
     for (int i = 0; i < 74; ++i) AppendEventRecord(filler, EventLog());
     WriteSettings(std::string("Verbose=1\r\nMaxLogSize=") + size + "\r\n");
-    RunProgram("skarvo", {}, {});
+    RunProgram("skarvo", {"/NoDiscover"}, {});
     auto messages = Messages(Events());
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "old"), 74) << size;
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Truncating Event Log to 1 MB."),

@@ -44,7 +44,7 @@ class ProbeJetRunTest : public ::testing::Test {
   std::string JetSystemPath() const { return data_.Path().string() + "/qsr.mdb"; }
 
   TzsEventArray Run() {
-    RunProgram("skarvo", {}, {});
+    RunProgram("skarvo", {"/NoDiscover"}, {});
     TzsEventArray events;
     ReadEventLog(100000, events, (data_.Path() / "Skarvo.evt").string());
     return events;

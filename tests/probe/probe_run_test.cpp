@@ -23,7 +23,7 @@ namespace quenlar {
 namespace {
 
 TEST_F(ProbeRunTest, WithoutSettingsTheRunEndsAtTheSettingsStep) {
-  auto run = RunProgram("skarvo", {}, {});
+  auto run = RunProgram("skarvo", {"/NoDiscover"}, {});
   EXPECT_EQ(run.exitCode, 0);
   auto events = Events();
   ASSERT_EQ(events.size(), 3u) << run.output;
@@ -46,7 +46,7 @@ TEST_F(ProbeRunTest, WithoutSettingsTheRunEndsAtTheSettingsStep) {
 
 TEST_F(ProbeRunTest, RecordsAreByteExactOnDisk) {
   WriteSettings("");
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   std::ifstream in(EventLog(), std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size() % 552, 0u);
@@ -67,7 +67,7 @@ TEST_F(ProbeRunTest, RecordsAreByteExactOnDisk) {
 
 TEST_F(ProbeRunTest, VerboseFilesDebugLinesAndTheDestroyLine) {
   WriteSettings("Verbose=1\r\n");
-  auto run = RunProgram("skarvo", {"/monthlystats"}, {});
+  auto run = RunProgram("skarvo", {"/monthlystats", "/NoDiscover"}, {});
   auto messages = Messages(Events());
   for (const std::string text :
        {"Truncating Event Log to 10 MB.", "Averaging stats older than 28 days."}) {
@@ -87,7 +87,7 @@ TEST_F(ProbeRunTest, VerboseFilesDebugLinesAndTheDestroyLine) {
 
 TEST_F(ProbeRunTest, WithoutVerboseTheEndLineIsLastAndDebugStaysOnTheConsole) {
   WriteSettings("Verbose=0\r\n");
-  auto run = RunProgram("skarvo", {}, {});
+  auto run = RunProgram("skarvo", {"/NoDiscover"}, {});
   auto events = Events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().Message.rfind("End scan (", 0), 0u);
@@ -107,7 +107,7 @@ TEST_F(ProbeRunTest, AddressFilterAndAccessCheckAreReported) {
     ASSERT_TRUE(registry.OpenKey(kQuenlarServerKey, true));
     registry.WriteInteger("SecurityAccessCheck", 1);
   }
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   auto messages = Messages(Events());
   for (const std::string text :
        {"INCLUDE IP range [10.0.0.1-10.0.0.20]", "INCLUDE IP range [10.1.0.1-10.1.0.1]",
@@ -116,7 +116,7 @@ TEST_F(ProbeRunTest, AddressFilterAndAccessCheckAreReported) {
   }
 
   WriteSettings("IPRangesEnable=1\r\n");
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   auto events = Events();
   auto warning = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
     return e.Message == "IP filter is enabled but there are no IP ranges specified.";
@@ -141,7 +141,7 @@ TEST_F(ProbeRunTest, ABadRangeEndsTheRunBeforeAnyStoreIsOpened) {
     std::filesystem::remove(EventLog());
     // The filter is off, yet its list is loaded and checked at every run.
     WriteSettings("IPRangesEnable=0\r\n", "[IPRanges]\r\nIPRanges0=" + c.entry + "\r\n");
-    RunProgram("skarvo", {}, {});
+    RunProgram("skarvo", {"/NoDiscover"}, {});
     auto events = Events();
     auto terminated = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
       return e.Message.rfind("Update Terminated : ", 0) == 0;
@@ -158,7 +158,7 @@ TEST_F(ProbeRunTest, TheEventLogIsCutToItsConfiguredSize) {
   TzsEventRecord filler = MakeEventRecord("old", 6, 1.0, "test", "Test.Fill", "");
   for (int i = 0; i < 1950; ++i) AppendEventRecord(filler, EventLog());
   WriteSettings("MaxLogSize=1\r\n");
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   auto events = Events();
   // 1048576 div 552 records are kept; the end-of-scan line follows the truncation.
   ASSERT_EQ(events.size(), 1899u + 1u);
@@ -172,7 +172,7 @@ TEST_F(ProbeRunTest, ASecondProbeOnlyReportsThatOneIsRunning) {
   TNamedMutex running(kProbeMutexName);
   ASSERT_EQ(running.CreateOwned(), TNamedMutex::TCreateResult::Created);
   auto before = std::filesystem::last_write_time(data_.Path() / "qsr.ini");
-  auto run = RunProgram("skarvo", {}, {});
+  auto run = RunProgram("skarvo", {"/NoDiscover"}, {});
   EXPECT_EQ(run.exitCode, 0);
   auto events = Events();
   ASSERT_FALSE(events.empty());
@@ -207,7 +207,7 @@ TEST(ProbeRunDamagedHiveTest, ADamagedMachineHiveIsReportedAndLeftAlone) {
     std::ofstream out(hive, std::ios::binary);
     out << damaged;
   }
-  auto run = RunProgram("skarvo", {}, {});
+  auto run = RunProgram("skarvo", {"/NoDiscover"}, {});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find(hive.string()), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("Update Terminated : Setting file not found"), std::string::npos);
@@ -226,7 +226,7 @@ class ProbeNativeRunTest : public ProbeRunTest {};
 
 TEST_F(ProbeNativeRunTest, TheFirstRunCreatesTheStoreAndSavesIt) {
   WriteSettings("Verbose=1\r\n");
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   for (const char* file : {"Probe.cmp", "Probe.ttl", "Probe.ist"}) {
     EXPECT_EQ(std::filesystem::file_size(data_.Path() / file), 230u) << file;
   }
@@ -245,7 +245,7 @@ TEST_F(ProbeNativeRunTest, AStoreThatCannotBeLoadedEndsTheRunQuietly) {
     std::ofstream out(data_.Path() / "Probe.DAT", std::ios::binary);
     out << "not a computers file";
   }
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   auto events = Events();
   auto failed = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
     return e.Message.rfind("The database could not be loaded : ", 0) == 0;
@@ -271,7 +271,7 @@ TEST_F(ProbeNativeRunTest, ComputersNotSeenForLongAreMarkedInactive) {
     ASSERT_TRUE(store.Save(error)) << error;
   }
   WriteSettings("MaxRecordAge=5\r\n");
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   auto events = Events();
   auto marked = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
     return e.Message == "STALE-PC marked Inactive.";
@@ -331,7 +331,7 @@ TEST_F(ProbeStatsRunTest, EachRunAppendsOneByteExactSample) {
   }
   WriteSettings("");
   TDateTime before = Now();
-  RunProgram("skarvo", {}, {});
+  RunProgram("skarvo", {"/NoDiscover"}, {});
   TDateTime after = Now();
 
   std::ifstream in(data_.Path() / "ScanStats.dat", std::ios::binary);
@@ -367,7 +367,7 @@ TEST_F(ProbeStatsRunTest, EachRunAppendsOneByteExactSample) {
   EXPECT_LE(duration, static_cast<float>(after - before) + 1e-6f);
   for (int i = 112; i < 140; ++i) EXPECT_EQ(r[i], 0) << i;
 
-  RunProgram("skarvo", {"/MonthlyStats"}, {});
+  RunProgram("skarvo", {"/MonthlyStats", "/NoDiscover"}, {});
   ASSERT_EQ(std::filesystem::file_size(data_.Path() / "ScanStats.dat"), 280u);
 }
 

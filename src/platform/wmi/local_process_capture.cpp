@@ -1,6 +1,6 @@
 #include "platform/wmi/local_process_capture.h"
 
-#include "platform/process/program_run.h"
+#include "platform/process/execute_program.h"
 
 namespace quenlar {
 
@@ -10,7 +10,7 @@ std::optional<std::string> CaptureProgramOutput(const std::string& program,
   TProgramLimits runLimits;
   runLimits.Timeout = limits.Timeout;
   runLimits.MaxOutput = limits.MaxOutput;
-  TProgramRun run = RunProgram(program, args, runLimits);
+  TProgramResult run = ExecuteProgram(program, args, runLimits);
   if (!run.Succeeded()) return std::nullopt;
   return std::move(run.Output);
 }

@@ -16,7 +16,7 @@ struct TProgramLimits {
   bool CLocale = true;       // run in the C locale, so the output has one fixed form
 };
 
-struct TProgramRun {
+struct TProgramResult {
   bool Started = false;    // false: the program could not be started (see Error)
   bool Completed = false;  // ran to its end within the limits and was reaped
   int ExitCode = -1;       // when it exited; -1 when a signal ended it
@@ -28,7 +28,7 @@ struct TProgramRun {
 
 // `program` is an absolute path; `args` come without argv[0]. Reads until the pipe is empty and
 // the program has ended.
-TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                       const TProgramLimits& limits = {});
+TProgramResult ExecuteProgram(const std::string& program, const std::vector<std::string>& args,
+                              const TProgramLimits& limits = {});
 
 }  // namespace quenlar

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/process/detached_process.h"
-#include "platform/process/program_run.h"
+#include "platform/process/execute_program.h"
 #include "temp_dir.h"
 #include "test_processes.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(RunProgramTest, CapturesOutputAndExitCode) {
+TEST(ExecuteProgramTest, CapturesOutputAndExitCode) {
   struct TCase {
     const char* script;
     bool mergeErrors;
@@ -35,7 +35,7 @@ TEST(RunProgramTest, CapturesOutputAndExitCode) {
     SCOPED_TRACE(c.script);
     TProgramLimits limits;
     limits.MergeErrors = c.mergeErrors;
-    TProgramRun run = RunProgram("/bin/sh", {"-c", c.script}, limits);
+    TProgramResult run = ExecuteProgram("/bin/sh", {"-c", c.script}, limits);
     EXPECT_TRUE(run.Started);
     EXPECT_TRUE(run.Completed);
     EXPECT_EQ(run.ExitCode, c.exitCode);
@@ -44,19 +44,19 @@ TEST(RunProgramTest, CapturesOutputAndExitCode) {
   }
 }
 
-TEST(RunProgramTest, AnArgumentIsNeverACommand) {
+TEST(ExecuteProgramTest, AnArgumentIsNeverACommand) {
   // The text reaches the program as one argument; no shell ever reads it.
-  TProgramRun run = RunProgram("/bin/echo", {"a; touch /tmp/x $(id)"});
+  TProgramResult run = ExecuteProgram("/bin/echo", {"a; touch /tmp/x $(id)"});
   EXPECT_TRUE(run.Succeeded());
   EXPECT_EQ(run.Output, "a; touch /tmp/x $(id)\n");
 }
 
-TEST(RunProgramTest, TheProgramHoldsNoneOfTheCallersDescriptors) {
+TEST(ExecuteProgramTest, TheProgramHoldsNoneOfTheCallersDescriptors) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);  // inheritable, as a library's or another thread's may be
   const std::string probe =
       "test -e /proc/$$/fd/" + std::to_string(fds[1]) + " && echo leaked || echo closed";
-  EXPECT_EQ(RunProgram("/bin/sh", {"-c", probe}).Output, "closed\n");
+  EXPECT_EQ(ExecuteProgram("/bin/sh", {"-c", probe}).Output, "closed\n");
   TTempDir temp;
   std::string error;
   pid_t pid = StartDetached("/bin/sh", {"-c", probe}, temp.Path() / "out.log", error);
@@ -70,25 +70,25 @@ TEST(RunProgramTest, TheProgramHoldsNoneOfTheCallersDescriptors) {
   ::close(fds[1]);
 }
 
-TEST(RunProgramTest, BoundsAndFailuresAreReported) {
+TEST(ExecuteProgramTest, BoundsAndFailuresAreReported) {
   TProgramLimits quick;
   quick.Timeout = 200ms;
-  TProgramRun hung = RunProgram("/bin/sleep", {"30"}, quick);
+  TProgramResult hung = ExecuteProgram("/bin/sleep", {"30"}, quick);
   EXPECT_TRUE(hung.Started);
   EXPECT_FALSE(hung.Completed);
   EXPECT_NE(hung.Error.find("no end within 200 ms"), std::string::npos) << hung.Error;
 
   TProgramLimits small;
   small.MaxOutput = 1000;
-  TProgramRun flood = RunProgram("/bin/sh", {"-c", "yes"}, small);
+  TProgramResult flood = ExecuteProgram("/bin/sh", {"-c", "yes"}, small);
   EXPECT_FALSE(flood.Completed);
   EXPECT_NE(flood.Error.find("more than 1000 bytes"), std::string::npos) << flood.Error;
 
-  TProgramRun missing = RunProgram("/nonexistent/program", {});
+  TProgramResult missing = ExecuteProgram("/nonexistent/program", {});
   EXPECT_FALSE(missing.Started);
   EXPECT_NE(missing.Error.find("/nonexistent/program"), std::string::npos);
 
-  TProgramRun killed = RunProgram("/bin/sh", {"-c", "kill -9 $$"});
+  TProgramResult killed = ExecuteProgram("/bin/sh", {"-c", "kill -9 $$"});
   EXPECT_TRUE(killed.Completed);
   EXPECT_FALSE(killed.Succeeded());
   EXPECT_NE(killed.Error.find("signal 9"), std::string::npos) << killed.Error;

@@ -1,4 +1,4 @@
-#include "platform/process/program_run.h"
+#include "platform/process/execute_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,9 +25,9 @@ int WaitForChild(pid_t pid) {
 
 }  // namespace
 
-TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                       const TProgramLimits& limits) {
-  TProgramRun run;
+TProgramResult ExecuteProgram(const std::string& program, const std::vector<std::string>& args,
+                              const TProgramLimits& limits) {
+  TProgramResult run;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     run.Error = std::strerror(errno);
