@@ -83,7 +83,7 @@ std::string ConfigText(const TSlapdSettings& settings) {
          "directory \"" +
          folder +
          "/data\"\n"
-         "maxsize 4294967296\n"
+         "maxsize 1073741824\n"
          "access to * by * read\n";
 }
 

@@ -68,6 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
         TNetCase{{"wql", "DEM-DC01", "SELECT FROM"}, 1, "", "0x80041017"},
         TNetCase{{"wql", "DEM-DC01", "SELECT * FROM Win32_NoSuchClass"}, 1, "", "0x80041010"},
         TNetCase{{"wql", "NO-SUCH-HOST", "SELECT * FROM Win32_Service"}, 1, "", "0x800706BA"},
+        TNetCase{{"ldap", "LDAP:/DC=demo,DC=lab"},
+                 1,
+                 "",
+                 "error: 80005000: An invalid Active Directory pathname was passed\n"},
+        TNetCase{{"ldap", "LDAP://127.0.0.1:1/DC=demo,DC=lab"},
+                 1,
+                 "",
+                 "error: 8007203A: The server is not operational.\n"},
+        TNetCase{{"discover", "BRANCH", "NOWHERE"},
+                 0,
+                 "[6] 5 computers in the BRANCH container.\n"
+                 "[3] GetAllComputers[NOWHERE]  : ZWNetServerEnum : The list of servers for this "
+                 "workgroup is not currently available\n"
+                 "[6] Total computers found: 5\nBRA-DC01\n",
+                 ""},
+        TNetCase{{"discover", "--adsi", "BRANCH"}, 0, "[6] Total computers found: 6\n", ""},
+        TNetCase{{"discover", "--adsi"}, 1, "", "no discovery source given"},
         TNetCase{{"bogus"}, 2, "", "usage: quenlar-net"},
         TNetCase{{"service", "DEM-DC01"}, 2, "", "usage: quenlar-net"}));
 
