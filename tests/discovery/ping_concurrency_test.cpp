@@ -12,8 +12,10 @@ namespace quenlar {
 namespace {
 
 TEST(PingConcurrencyTest, ConcurrentCallersEachGetTheirOwnReply) {
-  constexpr int kThreads = 24;
-  constexpr int kRounds = 4;
+  // As many callers as a pool has workers, and enough echoes that replies to other callers
+  // arrive in bursts while a caller waits for a core.
+  constexpr int kThreads = 40;
+  constexpr int kRounds = 25;
   // Each thread pings its own loopback address, so a reply handed to the wrong caller shows as
   // a wrong replying address.
   std::vector<std::vector<std::string>> faults(kThreads);
@@ -28,6 +30,7 @@ TEST(PingConcurrencyTest, ConcurrentCallersEachGetTheirOwnReply) {
           faults[t].push_back("pool round " + std::to_string(round) + ": " + reply.IP + " " +
                               reply.Status);
         }
+        if (round % 5 != 0) continue;
         TPingResults results = PingHost(address, nullptr);
         if (!results.Success || results.Host != address || results.Status != "SUCCESS") {
           faults[t].push_back("host round " + std::to_string(round) + ": " + results.Status);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <linux/errqueue.h>
+#include <linux/filter.h>
 #include <linux/icmp.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -146,13 +148,34 @@ std::optional<TEchoAnswer> ReadArrived(int fd, bool pingSocket, std::vector<std:
   }
 }
 
-// A raw socket would otherwise wake up for every ICMP packet of the machine, including the
-// echo requests other callers send over the loopback.
-void KeepOnlyAnswers(int fd) {
-  icmp_filter filter{};
-  filter.data = ~((1u << ICMP_ECHOREPLY) | (1u << ICMP_DEST_UNREACH) | (1u << ICMP_SOURCE_QUENCH) |
-                  (1u << ICMP_TIME_EXCEEDED) | (1u << ICMP_PARAMETERPROB));
-  setsockopt(fd, SOL_RAW, ICMP_FILTER, &filter, sizeof(filter));  // a wider filter only costs time
+// A raw socket receives a copy of every ICMP packet of the machine. Left unfiltered, the replies
+// to other callers' echoes fill its queue while its thread waits for a core, and the kernel then
+// drops whatever comes next, its own reply included. The kernel therefore queues only answers
+// (ICMP_FILTER), and of the echo replies only those carrying this call's identifier (a socket
+// filter); error messages are few and matched when read.
+void KeepOnlyOurAnswers(int fd, std::uint16_t identifier) {
+  icmp_filter types{};
+  types.data = ~((1u << ICMP_ECHOREPLY) | (1u << ICMP_DEST_UNREACH) | (1u << ICMP_SOURCE_QUENCH) |
+                 (1u << ICMP_TIME_EXCEEDED) | (1u << ICMP_PARAMETERPROB));
+  setsockopt(fd, SOL_RAW, ICMP_FILTER, &types, sizeof(types));
+  // The filter sees the packet from its IP header on.
+  sock_filter program[] = {
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, 0),                     // X = IP header length
+      BPF_STMT(BPF_LD | BPF_B | BPF_IND, 0),                      // A = ICMP type
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ICMP_ECHOREPLY, 0, 2),  // not a reply: keep
+      BPF_STMT(BPF_LD | BPF_H | BPF_IND, 4),                      // A = identifier
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, identifier, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF),  // keep
+      BPF_STMT(BPF_RET | BPF_K, 0),           // drop
+  };
+  sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  // Without the filter the call still works; it only risks its reply under heavy load.
+  setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof(filter));
+  // What arrived before the filters were in place may fill the queue by now: empty it before
+  // the request goes out, or the reply could find no room.
+  std::uint8_t discard[256];
+  while (recv(fd, discard, sizeof(discard), MSG_DONTWAIT) >= 0 || errno == EINTR) {
+  }
 }
 
 int SocketEcho(std::uint32_t address, std::string_view payload, std::uint32_t timeoutMs,
@@ -166,14 +189,14 @@ int SocketEcho(std::uint32_t address, std::string_view payload, std::uint32_t ti
     if (fd < 0) return errno;
   }
   TSocket closer(fd);
+  TEchoProbe probe = NextProbe(address, pingSocket);
   if (pingSocket) {
     int on = 1;
     setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof(on));
   } else {
-    KeepOnlyAnswers(fd);
+    KeepOnlyOurAnswers(fd, probe.identifier);
   }
 
-  TEchoProbe probe = NextProbe(address, pingSocket);
   std::vector<std::uint8_t> request = BuildEchoRequest(probe, payload);
   sockaddr_in to{};
   to.sin_family = AF_INET;
