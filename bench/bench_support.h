@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,18 @@ inline long StatusKiB(std::string_view key) {
     }
   }
   return -1;
+}
+
+// Reads the command line "[NAME N]" into `value` (a positive whole number); false for anything
+// else, so the caller prints its usage.
+inline bool ParseCountOption(int argc, char** argv, std::string_view name, std::size_t& value) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) != name || i + 1 >= argc) return false;
+    std::string_view text = argv[++i];
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) return false;
+  }
+  return true;
 }
 
 // Peak resident memory in KiB.

@@ -5,7 +5,6 @@
 //
 // Usage: discovery_bench [--hosts N]   (default 20000, one domain; the lab goes to a new folder
 //                                       under $TMPDIR or /tmp and is removed afterwards)
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,14 +62,7 @@ int main(int argc, char** argv) {
   options.hosts = 20000;
   options.domains = 1;
   options.seed = kSeed;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg != "--hosts" || i + 1 >= argc) return Usage();
-    std::string_view value = argv[++i];
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.hosts);
-    if (error != std::errc() || end != value.data() + value.size() || options.hosts == 0)
-      return Usage();
-  }
+  if (!quenlar::bench::ParseCountOption(argc, argv, "--hosts", options.hosts)) return Usage();
   const quenlar::bench::TBenchFolder workFolder("discovery_bench");
   if (workFolder.Path().empty()) {
     std::perror("mkdtemp");

@@ -7,7 +7,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -54,14 +53,7 @@ int main(int argc, char** argv) {
   quenlar::TLabGeneratorOptions options;
   options.hosts = 10000;
   options.seed = kSeed;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg != "--hosts" || i + 1 >= argc) return Usage();
-    std::string_view value = argv[++i];
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), options.hosts);
-    if (error != std::errc() || end != value.data() + value.size() || options.hosts == 0)
-      return Usage();
-  }
+  if (!quenlar::bench::ParseCountOption(argc, argv, "--hosts", options.hosts)) return Usage();
 
   const quenlar::bench::TBenchFolder workFolder("lab_load_bench");
   const fs::path& folder = workFolder.Path();

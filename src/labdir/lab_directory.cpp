@@ -58,65 +58,66 @@ TLabDirectoryServer Describe(const fs::path& labDirectory, const TLabDomain& dom
   return server;
 }
 
+// Runs `act` for the server of every domain of kind domain, described as it is now.
+template <class TAct>
+std::vector<TLabDirectoryServer> ForEachServer(const fs::path& labDirectory, TAct act) {
+  TLab lab = LoadLab(labDirectory);
+  std::vector<TLabDirectoryServer> result;
+  for (const TLabDomain* domain : DirectoryDomains(lab)) {
+    TLabDirectoryServer server = Describe(labDirectory, *domain);
+    act(lab, domain, server);
+    result.push_back(std::move(server));
+  }
+  return result;
+}
+
 }  // namespace
 
 std::vector<TLabDirectoryServer> StartLabDirectory(const fs::path& labDirectory) {
-  TLab lab = LoadLab(labDirectory);
-  std::vector<TLabDirectoryServer> result;
-  for (const TLabDomain* domain : DirectoryDomains(lab)) {
-    TLabDirectoryServer server = Describe(labDirectory, *domain);
-    const TLabHost* controller = lab.FindHost(domain->controller);
-    if (server.pid > 0) {
-      server.note = "already running";
-    } else if (controller == nullptr) {
-      server.note = "the controller " + domain->controller + " is no host of the lab";
-    } else if (!controller->online) {
-      server.note = "the controller " + domain->controller + " is offline";
-    } else {
-      TSlapdSettings settings;
-      settings.folder = LabDirectoryServerFolder(labDirectory, domain->name);
-      settings.suffix = server.suffix;
-      settings.address = FormatLabAddress(controller->address);
-      std::error_code ignored;
-      fs::remove(LabDirectoryUriFile(labDirectory, domain->name), ignored);
-      fs::create_directories(settings.folder, ignored);
-      LoadSlapdDatabase(settings, LdifFor(lab, *domain, settings.folder));
-      TSlapdInstance instance = StartSlapd(settings);
-      RecordUri(labDirectory, domain->name, instance.uri);
-      server.pid = instance.pid;
-      server.uri = instance.uri;
-      server.note = "started";
-    }
-    result.push_back(std::move(server));
-  }
-  return result;
+  return ForEachServer(
+      labDirectory, [&](const TLab& lab, const TLabDomain* domain, TLabDirectoryServer& server) {
+        const TLabHost* controller = lab.FindHost(domain->controller);
+        if (server.pid > 0) {
+          server.note = "already running";
+        } else if (controller == nullptr) {
+          server.note = "the controller " + domain->controller + " is no host of the lab";
+        } else if (!controller->online) {
+          server.note = "the controller " + domain->controller + " is offline";
+        } else {
+          TSlapdSettings settings;
+          settings.folder = LabDirectoryServerFolder(labDirectory, domain->name);
+          settings.suffix = server.suffix;
+          settings.address = FormatLabAddress(controller->address);
+          std::error_code ignored;
+          fs::remove(LabDirectoryUriFile(labDirectory, domain->name), ignored);
+          fs::create_directories(settings.folder, ignored);
+          LoadSlapdDatabase(settings, LdifFor(lab, *domain, settings.folder));
+          TSlapdInstance instance = StartSlapd(settings);
+          RecordUri(labDirectory, domain->name, instance.uri);
+          server.pid = instance.pid;
+          server.uri = instance.uri;
+          server.note = "started";
+        }
+      });
 }
 
 std::vector<TLabDirectoryServer> StopLabDirectory(const fs::path& labDirectory) {
-  TLab lab = LoadLab(labDirectory);
-  std::vector<TLabDirectoryServer> result;
-  for (const TLabDomain* domain : DirectoryDomains(lab)) {
-    TLabDirectoryServer server = Describe(labDirectory, *domain);
-    bool stopped = StopSlapd(LabDirectoryServerFolder(labDirectory, domain->name));
-    std::error_code ignored;
-    fs::remove(LabDirectoryUriFile(labDirectory, domain->name), ignored);
-    server.note = stopped ? "stopped" : "not running";
-    server.pid = -1;
-    server.uri.clear();
-    result.push_back(std::move(server));
-  }
-  return result;
+  return ForEachServer(
+      labDirectory, [&](const TLab&, const TLabDomain* domain, TLabDirectoryServer& server) {
+        bool stopped = StopSlapd(LabDirectoryServerFolder(labDirectory, domain->name));
+        std::error_code ignored;
+        fs::remove(LabDirectoryUriFile(labDirectory, domain->name), ignored);
+        server.note = stopped ? "stopped" : "not running";
+        server.pid = -1;
+        server.uri.clear();
+      });
 }
 
 std::vector<TLabDirectoryServer> LabDirectoryStatus(const fs::path& labDirectory) {
-  TLab lab = LoadLab(labDirectory);
-  std::vector<TLabDirectoryServer> result;
-  for (const TLabDomain* domain : DirectoryDomains(lab)) {
-    TLabDirectoryServer server = Describe(labDirectory, *domain);
-    server.note = server.pid > 0 ? "running" : "not running";
-    result.push_back(std::move(server));
-  }
-  return result;
+  return ForEachServer(labDirectory,
+                       [](const TLab&, const TLabDomain*, TLabDirectoryServer& server) {
+                         server.note = server.pid > 0 ? "running" : "not running";
+                       });
 }
 
 }  // namespace quenlar
