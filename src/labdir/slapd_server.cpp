@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -130,6 +132,42 @@ bool Answers(const std::string& uri, const std::string& suffix) {
   return LdapSearch(probe, [](std::string_view) {}) == 0;
 }
 
+// Whether `pid` holds the listening TCP socket of address:port. Another server may answer there
+// while ours is still starting (and about to fail to bind); only its own socket proves it is ours.
+bool ListensOn(pid_t pid, const std::string& address, int port) {
+  std::set<std::string> sockets;
+  std::error_code error;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.string().starts_with("socket:[")) {
+      std::string text = target.string();
+      sockets.insert(text.substr(8, text.size() - 9));
+    }
+  }
+  in_addr wanted{};
+  if (::inet_pton(AF_INET, address.c_str(), &wanted) != 1) return false;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    unsigned slot = 0, localAddress = 0, localPort = 0, remoteAddress = 0, remotePort = 0;
+    unsigned state = 0;
+    char inode[32] = {};
+    // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+    if (std::sscanf(line.c_str(), " %u: %X:%X %X:%X %X %*X:%*X %*X:%*X %*X %*u %*u %31s", &slot,
+                    &localAddress, &localPort, &remoteAddress, &remotePort, &state, inode) != 7) {
+      continue;
+    }
+    constexpr unsigned kListen = 0x0A;
+    if (state == kListen && localAddress == wanted.s_addr &&
+        localPort == static_cast<unsigned>(port) && sockets.count(inode) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The last lines slapd wrote: its reason for not starting.
 std::string LogTail(const fs::path& folder) {
   std::string text = ReadFile(LogFile(folder));
@@ -139,7 +177,8 @@ std::string LogTail(const fs::path& folder) {
 }
 
 // Starts one slapd and waits until it answers; -1 when it ended before it did.
-pid_t StartOnce(const TSlapdSettings& settings, const std::string& uri) {
+pid_t StartOnce(const TSlapdSettings& settings, int port) {
+  const std::string uri = "ldap://" + settings.address + ":" + std::to_string(port);
   std::error_code ignored;
   fs::remove(PidFile(settings.folder), ignored);
   std::string error;
@@ -153,7 +192,12 @@ pid_t StartOnce(const TSlapdSettings& settings, const std::string& uri) {
       ReapIfChild(pid);
       return -1;
     }
-    if (PidOfFile(PidFile(settings.folder)) == pid && Answers(uri, settings.suffix)) return pid;
+    if (PidOfFile(PidFile(settings.folder)) == pid && Answers(uri, settings.suffix)) {
+      if (ListensOn(pid, settings.address, port)) return pid;
+      // Two servers bound the port at once and the other one listens: ours answers nothing.
+      StopProcess(pid, kStopGrace);
+      return -1;
+    }
     SleepFor(std::chrono::milliseconds(5));
   }
   StopProcess(pid, kStopGrace);
@@ -203,9 +247,9 @@ TSlapdInstance StartSlapd(const TSlapdSettings& settings) {
   // A free port may be taken between the check and slapd's bind: then try another one.
   for (int attempt = 0; attempt < 3; ++attempt) {
     int port = settings.port != 0 ? settings.port : ChoosePort(settings.address);
-    std::string uri = "ldap://" + settings.address + ":" + std::to_string(port);
-    pid_t pid = StartOnce(settings, uri);
-    if (pid > 0) return TSlapdInstance{pid, uri};
+    pid_t pid = StartOnce(settings, port);
+    if (pid > 0)
+      return TSlapdInstance{pid, "ldap://" + settings.address + ":" + std::to_string(port)};
     if (settings.port != 0) break;
   }
   throw ESlapdError("slapd did not start: " + LogTail(settings.folder));

@@ -3,7 +3,10 @@
 // lab, and pid files that name another program.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "labdir/slapd_server.h"
 #include "platform/directory/ldap_search.h"
 #include "test_processes.h"
+#include "test_slapd.h"
 
 namespace quenlar {
 namespace {
@@ -176,6 +180,31 @@ TEST(LabDirectoryTest, AnOfflineControllerGetsNoServer) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].note, "the controller PC1 is offline");
   EXPECT_EQ(started[0].pid, -1);
+}
+
+TEST(SlapdServerTest, APortAnotherServerHoldsIsReportedAsNotStarted) {
+  const std::string suffix = "DC=test,DC=lab";
+  const std::string ldif = "dn: DC=test,DC=lab\nobjectClass: top\nobjectClass: domain\ndc: test\n";
+  test::TTestSlapd first(suffix, ldif);
+  // The second server gets the first one's port: the first answers searches of the same suffix
+  // there, but the second cannot bind it and must be reported as not started.
+  TTempDir temp;
+  TSlapdSettings second;
+  second.folder = temp.Path() / "second";
+  second.suffix = suffix;
+  second.port = first.Port();
+  std::filesystem::path file = temp.Path() / "entries.ldif";
+  std::ofstream(file) << ldif;
+  LoadSlapdDatabase(second, file);
+  try {
+    StartSlapd(second);
+    FAIL() << "the first server's answer was taken for the second's";
+  } catch (const ESlapdError& error) {
+    EXPECT_NE(std::string(error.what()).find("slapd did not start"), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(RunningSlapd(second.folder), -1);
+  EXPECT_EQ(::kill(first.Pid(), 0), 0);
 }
 
 }  // namespace

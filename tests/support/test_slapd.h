@@ -51,6 +51,7 @@ class TTestSlapd {
     return "LDAP://127.0.0.1:" + std::to_string(settings_.port) + "/" + dn;
   }
   pid_t Pid() const { return instance_.pid; }
+  int Port() const { return settings_.port; }
   void Stop() { StopSlapd(settings_.folder); }
 
  private:
