@@ -101,7 +101,7 @@ void ReadHardwareSection(TLabFields& fields, TLabHardware& hardware) {
     }
     hardware.chassis.push_back(static_cast<int>(value));
   }
-  hardware.memoryMB = static_cast<std::uint64_t>(fields.Integer("memory_mb", 0, 1LL << 40, 0));
+  hardware.memoryMB = static_cast<std::uint64_t>(fields.Integer("memory_mb", 0, kLabMaxMemoryMB, 0));
   hardware.architecture = fields.Choice("architecture", {"x86", "x64"}, 0) == 1
                               ? TLabArchitecture::X64
                               : TLabArchitecture::X86;

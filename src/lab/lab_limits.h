@@ -2,6 +2,7 @@
 // The bounds a lab file must keep. They are generous for real data and stop hostile data early:
 // nothing larger is ever held in memory.
 #include <cstddef>
+#include <cstdint>
 
 namespace quenlar {
 
@@ -19,5 +20,7 @@ inline constexpr std::size_t kLabMaxShares = 1024;
 inline constexpr std::size_t kLabMaxClusterNodes = 32;
 inline constexpr std::size_t kLabMaxListItems = 1024;  // items of one comma-separated value
 inline constexpr int kLabMaxDelayMs = 60000;
+// The most memory the Windows versions of the lab can address (2 TB, Windows Server 2008 R2).
+inline constexpr std::int64_t kLabMaxMemoryMB = 2 * 1024 * 1024;
 
 }  // namespace quenlar

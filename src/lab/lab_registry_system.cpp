@@ -97,20 +97,27 @@ void AppendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
     bytes.push_back(static_cast<std::uint8_t>(word >> shift));
 }
 
-// The physical memory resource list as Windows lays it out: below 640 KB, from 1 MB up to
-// 3 GB, and the rest above 4 GB in pieces whose length fits 32 bits.
+// The physical memory resource list as Windows lays it out: below 640 KB and from 1 MB up to
+// 3 GB in memory descriptors (type 3), the rest above 4 GB in large-memory descriptors (type 7,
+// length in units of 256 bytes), so that even the largest host's list stays a few dozen bytes
+// (readers take at most 1024).
 TRegValue PhysicalMemoryList(std::uint64_t memoryMB) {
   constexpr std::uint64_t kMB = 1024 * 1024;
+  constexpr std::uint32_t kMemory = 0x103;  // type 3, shared disposition 1, no flags
+  constexpr std::uint32_t kLargeMemory40 =
+      0x2000107;  // type 7, shared, CM_RESOURCE_MEMORY_LARGE_40
+  constexpr std::uint64_t kLargeChunk = std::uint64_t{1} << 39;  // 512 GB: fits 32 bits / 256
   struct TRange {
+    std::uint32_t kind;
     std::uint64_t start, length;
   };
-  std::vector<TRange> ranges{{0x1000, 0x9E000}};
+  std::vector<TRange> ranges{{kMemory, 0x1000, 0x9E000}};
   const std::uint64_t total = memoryMB * kMB;
   const std::uint64_t low = std::min<std::uint64_t>(total, 3072 * kMB);
-  if (low > kMB) ranges.push_back({kMB, low - kMB});
+  if (low > kMB) ranges.push_back({kMemory, kMB, low - kMB});
   for (std::uint64_t start = 4096 * kMB, left = total - low; left > 0;) {
-    const std::uint64_t length = std::min<std::uint64_t>(left, 2048 * kMB);
-    ranges.push_back({start, length});
+    const std::uint64_t length = std::min<std::uint64_t>(left, kLargeChunk);
+    ranges.push_back({kLargeMemory40, start, length});
     start += length;
     left -= length;
   }
@@ -121,10 +128,11 @@ TRegValue PhysicalMemoryList(std::uint64_t memoryMB) {
   AppendWord(bytes, 1);  // version 1, revision 0
   AppendWord(bytes, static_cast<std::uint32_t>(ranges.size()));
   for (const TRange& range : ranges) {
-    AppendWord(bytes, 0x103);  // memory, shared disposition 1, no flags
+    AppendWord(bytes, range.kind);
     AppendWord(bytes, static_cast<std::uint32_t>(range.start));
     AppendWord(bytes, static_cast<std::uint32_t>(range.start >> 32));
-    AppendWord(bytes, static_cast<std::uint32_t>(range.length));
+    AppendWord(bytes, static_cast<std::uint32_t>(range.kind == kMemory ? range.length
+                                                                       : range.length >> 8));
   }
   TRegValue value = LabRegBinary(std::move(bytes));
   value.type = TRegDataType::ResourceList;

@@ -94,11 +94,16 @@ TMemoryEnds MemoryEnds(const std::vector<std::uint8_t>& bytes) {
   }
   TMemoryEnds ends;
   for (std::size_t i = 0; i + 3 < words.size(); ++i) {
-    if (words[i] != 0x103) continue;
-    std::uint32_t low = words[i + 1] + words[i + 3];
-    ends.collected = std::max<std::uint64_t>(ends.collected, low);
+    // Memory descriptors (0x103) hold their length in bytes, large-memory ones (0x2000107) in
+    // units of 256 bytes; the collection reads only the former.
+    if (words[i] != 0x103 && words[i] != 0x2000107) continue;
     std::uint64_t start = words[i + 1] | (static_cast<std::uint64_t>(words[i + 2]) << 32);
-    ends.highest = std::max<std::uint64_t>(ends.highest, start + words[i + 3]);
+    std::uint64_t length = words[i] == 0x103 ? words[i + 3] : std::uint64_t{words[i + 3]} << 8;
+    ends.highest = std::max<std::uint64_t>(ends.highest, start + length);
+    if (words[i] == 0x103) {
+      std::uint32_t low = words[i + 1] + words[i + 3];
+      ends.collected = std::max<std::uint64_t>(ends.collected, low);
+    }
   }
   return ends;
 }

@@ -72,6 +72,8 @@ TEST(LabLoader, RefusesMalformedHostFilesNamingFileLineAndField) {
        "invalid UTF-8"},
       {"number expected", "memory_mb = 2048", "memory_mb = lots", 16, "[Hardware] memory_mb",
        "not a whole number"},
+      {"more memory than Windows addresses", "memory_mb = 2048", "memory_mb = 2097153", 16,
+       "[Hardware] memory_mb", "outside"},
       {"number out of range", "memory_mb = 2048", "memory_mb = -1", 16, "[Hardware] memory_mb",
        "outside"},
       {"bad flag", "online = yes", "online = maybe", 5, "[Host] online", "not yes or no"},

@@ -188,23 +188,46 @@ TEST(LabRegistryView, EveryDerivedValueEqualsItsFact) {
 }
 
 TEST(LabRegistryView, PhysicalMemoryListEndsAtTheMemorySize) {
-  const TLabHives hives = BuildLabHives(ServerHost(), "/nonexistent");
-  const TRegValue* list =
-      Find(hives.localMachine, "HARDWARE\\RESOURCEMAP\\System Resources\\Physical Memory",
-           ".Translated");
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->type, TRegDataType::ResourceList);
-  // Largest start + length among memory descriptors (type 3, share 1: word 0x103).
-  std::vector<std::uint32_t> words(list->data.size() / 4);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    for (int b = 3; b >= 0; --b)
-      words[i] = words[i] << 8 | list->data[i * 4 + static_cast<std::size_t>(b)];
+  // Memory descriptors (word 0x103) cover what lies below 4 GB; large-memory descriptors
+  // (0x2000107, length in 256-byte units) the rest, so the list stays small for any host.
+  struct TCase {
+    std::uint64_t memoryMB;
+    std::uint32_t lowEnd;     // largest start + length of the 0x103 descriptors
+    std::uint64_t largeSize;  // bytes of the large descriptors together
+  };
+  const TCase cases[] = {
+      {2048, 2048u * 1024 * 1024, 0},
+      {3072, 3072u * 1024 * 1024, 0},
+      {8192, 3072u * 1024 * 1024, 5120ull << 20},
+      {2u * 1024 * 1024, 3072u * 1024 * 1024, (2ull << 40) - (3072ull << 20)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.memoryMB);
+    TLabHost host = ServerHost();
+    host.hardware.memoryMB = c.memoryMB;
+    const TLabHives hives = BuildLabHives(host, "/nonexistent");
+    const TRegValue* list =
+        Find(hives.localMachine, "HARDWARE\\RESOURCEMAP\\System Resources\\Physical Memory",
+             ".Translated");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->type, TRegDataType::ResourceList);
+    EXPECT_LE(list->data.size(), 1024u);
+    std::vector<std::uint32_t> words(list->data.size() / 4);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      for (int b = 3; b >= 0; --b)
+        words[i] = words[i] << 8 | list->data[i * 4 + static_cast<std::size_t>(b)];
+    }
+    ASSERT_GE(words.size(), 5u);
+    ASSERT_EQ(words.size(), 5 + 4 * std::size_t{words[4]});
+    std::uint32_t end = 0;
+    std::uint64_t large = 0;
+    for (std::size_t i = 5; i + 3 < words.size(); i += 4) {
+      if (words[i] == 0x103) end = std::max(end, words[i + 1] + words[i + 3]);
+      if (words[i] == 0x2000107) large += std::uint64_t{words[i + 3]} << 8;
+    }
+    EXPECT_EQ(end, c.lowEnd);
+    EXPECT_EQ(large, c.largeSize);
   }
-  std::uint32_t end = 0;
-  for (std::size_t i = 0; i + 3 < words.size(); ++i) {
-    if (words[i] == 0x103) end = std::max(end, words[i + 1] + words[i + 3]);
-  }
-  EXPECT_EQ(end, 2048u * 1024 * 1024);
 }
 
 TEST(LabRegistryView, NobodyLoggedOnAndNoClusterLeaveTheirKeysOut) {
