@@ -49,6 +49,7 @@ TLabProcessor ReadProcessorSection(TLabFields& fields) {
   processor.vendor = fields.Text("vendor");
   processor.identifier = fields.Text("identifier");
   processor.mhz = static_cast<int>(fields.Integer("mhz", 0, 100000, 0));
+  processor.featureSet = fields.Bits32("feature_set", kLabDefaultFeatureSet);
   return processor;
 }
 

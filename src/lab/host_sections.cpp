@@ -101,7 +101,8 @@ void ReadHardwareSection(TLabFields& fields, TLabHardware& hardware) {
     }
     hardware.chassis.push_back(static_cast<int>(value));
   }
-  hardware.memoryMB = static_cast<std::uint64_t>(fields.Integer("memory_mb", 0, kLabMaxMemoryMB, 0));
+  hardware.memoryMB =
+      static_cast<std::uint64_t>(fields.Integer("memory_mb", 0, kLabMaxMemoryMB, 0));
   hardware.architecture = fields.Choice("architecture", {"x86", "x64"}, 0) == 1
                               ? TLabArchitecture::X64
                               : TLabArchitecture::X86;
@@ -134,6 +135,7 @@ void ReadClusterSection(TLabFields& fields, TLabCluster& cluster) {
 void ReadFaultsSection(TLabFields& fields, TLabFaults& faults) {
   faults.adminShareDenied = fields.Flag("admin_share_denied", false);
   faults.registryDenied = fields.Flag("registry_denied", false);
+  faults.wmiRegistryDenied = fields.Flag("wmi_registry_denied", false);
   faults.serviceManagerDenied = fields.Flag("service_manager_denied", false);
   faults.wmiError = fields.Bits32("wmi_error", 0);
   faults.delayMs = static_cast<int>(fields.Integer("delay_ms", 0, kLabMaxDelayMs, 0));

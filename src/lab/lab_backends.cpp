@@ -1,10 +1,12 @@
 #include "lab/lab_backends.h"
 
 #include "lab/lab_directory_backend.h"
+#include "lab/lab_name_table_backend.h"
 #include "lab/lab_netapi_backend.h"
 #include "lab/lab_network_backends.h"
 #include "lab/lab_registry_backend.h"
 #include "lab/lab_service_manager.h"
+#include "lab/lab_share_backend.h"
 #include "lab/lab_winnt_backend.h"
 #include "lab/lab_wmi_backend.h"
 #include "platform/system/process_context.h"
@@ -21,9 +23,10 @@ TRouteBackends LabRouteBackends(const std::shared_ptr<TLabNetwork>& lab,
   route.names = LabNameBackend(lab, network.names);
   route.echo = LabEchoBackend(lab, network.echo);
   route.arp = LabArpBackend(lab, network.arp);
-  route.shares = network.shares;
+  route.shares = LabShareBackend(lab, network.shares);
   route.winnt = LabWinNTContainerBackend(lab);
   route.directory = LabDirectoryServerBackend(lab);
+  route.nameTable = LabNameTableBackend(lab, network.nameTable);
   return route;
 }
 

@@ -45,9 +45,13 @@ struct TLabHardware {
   bool operator==(const TLabHardware&) const = default;
 };
 
+// The feature bits Windows 7 reports for a current x86-64 processor, for facts that name none.
+inline constexpr std::uint32_t kLabDefaultFeatureSet = 0x21193FFF;
+
 struct TLabProcessor {
   std::string name, vendor, identifier;
   int mhz = 0;
+  std::uint32_t featureSet = kLabDefaultFeatureSet;  // the processor key's "FeatureSet"
   bool operator==(const TLabProcessor&) const = default;
 };
 
@@ -132,6 +136,8 @@ struct TLabCluster {
 
 struct TLabFaults {
   bool adminShareDenied = false, registryDenied = false, serviceManagerDenied = false;
+  // WMI's registry provider refuses every read (5), whatever the remote registry does.
+  bool wmiRegistryDenied = false;
   std::uint32_t wmiError = 0;  // an HRESULT every WMI connection fails with; 0: none
   int delayMs = 0;             // added to every call the host answers
   std::vector<std::string> hostile;
@@ -152,6 +158,7 @@ struct TLabWmiProperty {
 struct TLabWmiInstance {
   std::string className;
   std::vector<TLabWmiProperty> properties;
+  bool remove = false;  // "[-Class]": takes the matching instances away
   bool operator==(const TLabWmiInstance&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "lab/lab_registry_backend.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -16,8 +17,9 @@ namespace {
 // A lab host's hives, read-only: the remote registry of a lab host is inspected, never changed.
 class TLabRegistryBackend : public TRegistryBackend {
  public:
-  TLabRegistryBackend(std::shared_ptr<const TLabHost> host, std::shared_ptr<const TLabHives> hives)
-      : host_(std::move(host)), hives_(std::move(hives)) {}
+  TLabRegistryBackend(std::shared_ptr<const TLabHost> host, std::shared_ptr<const TLabHives> hives,
+                      bool answerDelay)
+      : host_(std::move(host)), hives_(std::move(hives)), answerDelay_(answerDelay) {}
 
   int KeyExists(TRootKey root, const std::string& path) override {
     return Find(root, path) != nullptr ? kRegSuccess : kRegErrorFileNotFound;
@@ -48,7 +50,7 @@ class TLabRegistryBackend : public TRegistryBackend {
 
  private:
   const THiveKey* Find(TRootKey root, const std::string& path) {
-    LabHostDelay(*host_);
+    if (answerDelay_) LabHostDelay(*host_);
     const THiveKey* top = root == TRootKey::LocalMachine ? &hives_->localMachine
                           : root == TRootKey::Users      ? &hives_->users
                                                          : nullptr;
@@ -57,7 +59,42 @@ class TLabRegistryBackend : public TRegistryBackend {
 
   std::shared_ptr<const TLabHost> host_;
   std::shared_ptr<const TLabHives> hives_;
+  bool answerDelay_;
 };
+
+// Hives are built once per host object and shared by every store of the host; a reloaded lab
+// gives new host objects, whose hives are built anew.
+class THiveCache {
+ public:
+  std::shared_ptr<const TLabHives> HivesOf(const std::shared_ptr<const TLabHost>& host) {
+    std::lock_guard guard(lock_);
+    if (hives_.size() >= sweepAt_) {
+      // The hives of hosts no lab holds any more go; swept as rarely as the cache doubles.
+      for (auto it = hives_.begin(); it != hives_.end();) {
+        it = it->second.first.expired() ? hives_.erase(it) : std::next(it);
+      }
+      sweepAt_ = std::max<std::size_t>(2 * hives_.size(), 64);
+    }
+    auto& entry = hives_[host.get()];
+    if (entry.first.lock() != host || entry.second == nullptr) {
+      auto dir = host->file.parent_path() / (host->file.stem().string() + ".d");
+      entry = {host, std::make_shared<const TLabHives>(BuildLabHives(*host, dir))};
+    }
+    return entry.second;
+  }
+
+ private:
+  std::mutex lock_;
+  std::size_t sweepAt_ = 64;
+  std::map<const TLabHost*,
+           std::pair<std::weak_ptr<const TLabHost>, std::shared_ptr<const TLabHives>>>
+      hives_;
+};
+
+THiveCache& Hives() {
+  static THiveCache cache;
+  return cache;
+}
 
 class TLabRegistryConnector final : public TRegistryConnector {
  public:
@@ -75,29 +112,19 @@ class TLabRegistryConnector final : public TRegistryConnector {
       return FailingRegistryBackend(error);
     }
     error = kRegSuccess;
-    return std::make_shared<TLabRegistryBackend>(host, HivesOf(host));
+    return LabHiveStore(host, /*answerDelay=*/true);
   }
 
  private:
-  // Hives are built once per host object; a reloaded lab gives new host objects.
-  std::shared_ptr<const TLabHives> HivesOf(const std::shared_ptr<const TLabHost>& host) {
-    std::lock_guard guard(lock_);
-    auto& entry = hives_[host.get()];
-    if (entry.first.lock() != host || entry.second == nullptr) {
-      auto dir = host->file.parent_path() / (host->file.stem().string() + ".d");
-      entry = {host, std::make_shared<const TLabHives>(BuildLabHives(*host, dir))};
-    }
-    return entry.second;
-  }
-
   std::shared_ptr<TLabNetwork> lab_;
-  std::mutex lock_;
-  std::map<const TLabHost*,
-           std::pair<std::weak_ptr<const TLabHost>, std::shared_ptr<const TLabHives>>>
-      hives_;
 };
 
 }  // namespace
+
+std::shared_ptr<TRegistryBackend> LabHiveStore(const std::shared_ptr<const TLabHost>& host,
+                                               bool answerDelay) {
+  return std::make_shared<TLabRegistryBackend>(host, Hives().HivesOf(host), answerDelay);
+}
 
 std::shared_ptr<TRegistryConnector> LabRegistryConnector(std::shared_ptr<TLabNetwork> lab) {
   return std::make_shared<TLabRegistryConnector>(std::move(lab));

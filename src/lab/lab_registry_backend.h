@@ -11,4 +11,9 @@ namespace quenlar {
 // registry.
 std::shared_ptr<TRegistryConnector> LabRegistryConnector(std::shared_ptr<TLabNetwork> lab);
 
+// A lab host's hives as a read-only store, with no fault applied. With `answerDelay` every read
+// waits the host's delay, as each call of the remote registry crosses the network.
+std::shared_ptr<TRegistryBackend> LabHiveStore(const std::shared_ptr<const TLabHost>& host,
+                                               bool answerDelay);
+
 }  // namespace quenlar

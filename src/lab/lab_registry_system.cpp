@@ -89,6 +89,7 @@ void DeriveProcessors(const TLabHost& host, THiveKey& machine) {
     SetText(key, "Identifier", processor.identifier);
     SetText(key, "VendorIdentifier", processor.vendor);
     SetText(key, "ProcessorNameString", processor.name);
+    key.SetValue("FeatureSet", LabRegDword(processor.featureSet));
   }
 }
 

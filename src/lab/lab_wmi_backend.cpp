@@ -1,6 +1,7 @@
 #include "lab/lab_wmi_backend.h"
 
 #include "lab/lab_delay.h"
+#include "lab/lab_wmi_registry.h"
 #include "lab/lab_wmi_view.h"
 #include "platform/routing/computer_route.h"
 #include "platform/wmi/local_wmi.h"
@@ -47,7 +48,7 @@ class TLabWmiServices : public TWmiServices {
   std::shared_ptr<TStdRegProv> RegistryProvider(TRegProvArch arch) override {
     // A 32-bit Windows has one registry view and ignores a request for either.
     if (host_->hardware.architecture == TLabArchitecture::X86) arch = TRegProvArch::Default;
-    return RoutedRegistryProvider("\\\\" + host_->name, arch);
+    return LabWmiRegistryProvider(host_, arch);
   }
 
  private:

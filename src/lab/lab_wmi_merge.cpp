@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "lab/lab_text.h"
 #include "util/string_utils.h"
@@ -186,6 +187,12 @@ void MergeLabWmiOverrides(const std::vector<TLabWmiInstance>& overrides,
                           bool singleInstance, std::vector<TWmiObject>& instances) {
   for (const TLabWmiInstance& override : overrides) {
     if (!SameText(override.className, className)) continue;
+    if (override.remove) {
+      std::erase_if(instances, [&](const TWmiObject& object) {
+        return Matches(override, object, keyNames, singleInstance);
+      });
+      continue;
+    }
     TWmiObject* target = nullptr;
     for (TWmiObject& object : instances) {
       if (Matches(override, object, keyNames, singleInstance)) {

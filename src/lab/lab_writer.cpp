@@ -119,6 +119,7 @@ std::string LabHostText(const TLabHost& host) {
     out.Text("vendor", cpu.vendor);
     out.Text("identifier", cpu.identifier);
     out.Number("mhz", cpu.mhz);
+    if (cpu.featureSet != kLabDefaultFeatureSet) out.Hex("feature_set", cpu.featureSet);
   }
   for (std::size_t i = 0; i < host.disks.size(); ++i) {
     const TLabDisk& disk = host.disks[i];
@@ -201,6 +202,7 @@ std::string LabHostText(const TLabHost& host) {
     out.Section("Faults");
     if (faults.adminShareDenied) out.Flag("admin_share_denied", true);
     if (faults.registryDenied) out.Flag("registry_denied", true);
+    if (faults.wmiRegistryDenied) out.Flag("wmi_registry_denied", true);
     if (faults.serviceManagerDenied) out.Flag("service_manager_denied", true);
     if (faults.wmiError != 0) out.Hex("wmi_error", faults.wmiError);
     if (faults.delayMs != 0) out.Number("delay_ms", faults.delayMs);

@@ -203,11 +203,12 @@ std::vector<TLabWmiInstance> ReadLabWmiFile(const std::filesystem::path& file) {
   TLabIniFile ini = ReadLabIni(file, true);
   std::vector<TLabWmiInstance> instances;
   for (const TLabIniSection& section : ini.sections) {
-    if (!IsIdentifier(section.name)) {
+    TLabWmiInstance instance;
+    instance.remove = section.name.starts_with("-");
+    instance.className = instance.remove ? section.name.substr(1) : section.name;
+    if (!IsIdentifier(instance.className)) {
       throw ELabError(file, section.line, "[" + section.name + "]", "not a WMI class name");
     }
-    TLabWmiInstance instance;
-    instance.className = section.name;
     for (const TLabIniEntry& entry : section.entries) {
       TLabWmiProperty property = ReadProperty(file, section, entry);
       for (const TLabWmiProperty& earlier : instance.properties) {

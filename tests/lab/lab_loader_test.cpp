@@ -1,4 +1,5 @@
 #include "lab/lab_loader.h"
+#include "lab/lab_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,22 @@ struct TBadHostCase {
   const char* field;
   const char* problem;
 };
+
+TEST(LabLoader, AProcessorsFeatureSetIsReadAndWrittenBack) {
+  TLabFixture fixture;
+  fixture.Write("hosts/PC2.ini", FixtureHost2() +
+                                     "\n[Processor.0]\nname = Pentium II\nmhz = 400\n"
+                                     "feature_set = 0x3FFF\n\n[Processor.1]\nname = Pentium II\n");
+  TLab lab = LoadLab(fixture.Dir());
+  const TLabHost* host = lab.FindHost("PC2");
+  ASSERT_NE(host, nullptr);
+  ASSERT_EQ(host->processors.size(), 2u);
+  EXPECT_EQ(host->processors[0].featureSet, 0x3FFFu);
+  EXPECT_EQ(host->processors[1].featureSet, kLabDefaultFeatureSet);
+  const std::string text = LabHostText(*host);
+  EXPECT_NE(text.find("mhz = 400\nfeature_set = 0x00003FFF\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("feature_set", text.find("[Processor.1]")), std::string::npos);
+}
 
 TEST(LabLoader, RefusesMalformedHostFilesNamingFileLineAndField) {
   const std::string megabyte(1 << 20, 'x');

@@ -74,8 +74,9 @@ TLabHost ServerHost() {
   host.hardware.model = "ProLiant DL380 G7";
   host.hardware.memoryMB = 2048;
   host.hardware.architecture = TLabArchitecture::X64;
-  host.processors = {{"Opteron 2356", "AuthenticAMD", "AMD64 Family 16 Model 2 Stepping 3", 2296},
-                     {"Opteron 2358", "AuthenticAMD", "AMD64 Family 16 Model 2 Stepping 4", 2400}};
+  host.processors = {
+      {"Opteron 2356", "AuthenticAMD", "AMD64 Family 16 Model 2 Stepping 3", 2296},
+      {"Opteron 2358", "AuthenticAMD", "AMD64 Family 16 Model 2 Stepping 4", 2400, 0x3FFF}};
   TLabAdapter fixed;
   fixed.description = "Intel Gigabit";
   fixed.address = 0x7F010007;
@@ -142,6 +143,8 @@ TEST(LabRegistryView, EveryDerivedValueEqualsItsFact) {
       {cpu + "1", "Identifier", "AMD64 Family 16 Model 2 Stepping 4"},
       {cpu + "1", "VendorIdentifier", "AuthenticAMD"},
       {cpu + "1", "ProcessorNameString", "Opteron 2358"},
+      {cpu + "0", "FeatureSet", std::to_string(kLabDefaultFeatureSet)},
+      {cpu + "1", "FeatureSet", std::to_string(0x3FFF)},
       {cpu + "2", "~MHz", std::nullopt},
       {"HARDWARE\\DESCRIPTION\\System\\BIOS", "SystemManufacturer", "HP"},
       {"HARDWARE\\DESCRIPTION\\System\\BIOS", "SystemProductName", "ProLiant DL380 G7"},

@@ -304,6 +304,47 @@ TEST(LabWmiView, OverridesReplaceMatchingInstancesAndAddTheRest) {
   EXPECT_EQ(Text(bios[0], "SerialNumber"), "B-1");
 }
 
+TEST(LabWmiView, ARemovalSectionTakesItsInstancesAway) {
+  struct TCase {
+    const char* name;
+    std::vector<TLabWmiInstance> overrides;
+    const char* className;
+    std::size_t left;
+  };
+  const TCase cases[] = {
+      {"one-instance class without keys",
+       {{"Win32_OperatingSystem", {}, true}},
+       "Win32_OperatingSystem",
+       0},
+      {"computer system", {{"Win32_ComputerSystem", {}, true}}, "Win32_ComputerSystem", 0},
+      {"enclosure", {{"win32_systemenclosure", {}, true}}, "Win32_SystemEnclosure", 0},
+      {"product", {{"Win32_ComputerSystemProduct", {}, true}}, "Win32_ComputerSystemProduct", 0},
+      {"one disk by its key",
+       {{"Win32_LogicalDisk", {Property("DeviceID", 8, {"c:"})}, true}},
+       "Win32_LogicalDisk",
+       2},
+      {"a key no disk has",
+       {{"Win32_LogicalDisk", {Property("DeviceID", 8, {"Q:"})}, true}},
+       "Win32_LogicalDisk",
+       3},
+      {"a multi-instance class without its key removes nothing",
+       {{"Win32_LogicalDisk", {}, true}},
+       "Win32_LogicalDisk",
+       3},
+      {"removed, then given again",
+       {{"Win32_OperatingSystem", {}, true},
+        {"Win32_OperatingSystem", {Property("Caption", 8, {"Again"})}}},
+       "Win32_OperatingSystem",
+       1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLabHost host = HandBuiltHost();
+    host.overrides.wmiInstances = c.overrides;
+    EXPECT_EQ(Instances(host, c.className).size(), c.left);
+  }
+}
+
 TEST(LabWmiView, UnknownClassAndHostileValues) {
   TLabHost host = HandBuiltHost();
   bool known = true;

@@ -51,6 +51,24 @@ TEST(WmiOverrideFile, ReadsTypedScalarsArraysAndNulls) {
   EXPECT_EQ(instances[2].properties[0].cimType, 8);
 }
 
+TEST(WmiOverrideFile, ARemovalSectionIsReadAsOne) {
+  TTempDir dir;
+  auto instances = ReadLabWmiFile(WriteFile(dir,
+                                            "[-Win32_OperatingSystem]\n"
+                                            "[-Win32_LogicalDisk]\n"
+                                            "DeviceID : string = C:\n"
+                                            "[Win32_LogicalDisk]\n"));
+  ASSERT_EQ(instances.size(), 3u);
+  EXPECT_EQ(instances[0].className, "Win32_OperatingSystem");
+  EXPECT_TRUE(instances[0].remove);
+  EXPECT_EQ(instances[1].className, "Win32_LogicalDisk");
+  EXPECT_TRUE(instances[1].remove);
+  ASSERT_EQ(instances[1].properties.size(), 1u);
+  EXPECT_FALSE(instances[2].remove);
+  EXPECT_THROW(ReadLabWmiFile(WriteFile(dir, "[-]\n")), ELabError);
+  EXPECT_THROW(ReadLabWmiFile(WriteFile(dir, "[--Win32_Service]\n")), ELabError);
+}
+
 TEST(WmiOverrideFile, RefusesMalformedPropertiesWithTheirLine) {
   struct TCase {
     const char* line;

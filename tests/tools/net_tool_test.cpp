@@ -56,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "contacted.\n"},
         TNetCase{{"winnt"}, 2, "", "usage: quenlar-net"},
         TNetCase{{"disks", "DEM-DC01"}, 0, "C:\n", ""},
+        TNetCase{{"nbtstat", "BRA-WS0001"},
+                 0,
+                 "BRA-WS0001     <03>  UNIQUE      Registered\n"
+                 "OBAUER         <03>  UNIQUE      Registered\n"
+                 "BRANCH         <1E>  GROUP       Registered\n"
+                 "\n"
+                 "MAC Address = 00-11-43-CC-62-33\n",
+                 ""},
         TNetCase{{"service", "NO-SUCH-HOST", "Spooler"},
                  1,
                  "",
@@ -65,9 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "Caption = Microsoft",
                  ""},
-        TNetCase{{"wql", "DEM-DC01", "SELECT FROM"}, 1, "", "0x80041017"},
-        TNetCase{{"wql", "DEM-DC01", "SELECT * FROM Win32_NoSuchClass"}, 1, "", "0x80041010"},
-        TNetCase{{"wql", "NO-SUCH-HOST", "SELECT * FROM Win32_Service"}, 1, "", "0x800706BA"},
+        TNetCase{{"wql", "DEM-DC01", "SELECT FROM"}, 1, "", "error 80041017: "},
+        TNetCase{{"wql", "DEM-DC01", "SELECT * FROM Win32_NoSuchClass"}, 1, "", "error 80041010: "},
+        TNetCase{{"wql", "NO-SUCH-HOST", "SELECT * FROM Win32_Service"},
+                 1,
+                 "",
+                 "error 800706BA: The RPC server is unavailable.\n"},
         TNetCase{{"ldap", "LDAP:/DC=demo,DC=lab"},
                  1,
                  "",

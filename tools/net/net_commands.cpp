@@ -19,6 +19,7 @@
 #include "platform/network/ip_status_name.h"
 #include "platform/network/ipv4_address.h"
 #include "platform/network/name_resolver.h"
+#include "platform/network/name_table.h"
 #include "platform/routing/computer_route.h"
 #include "platform/services/service_manager.h"
 #include "platform/wmi/wmi_services.h"
@@ -127,6 +128,14 @@ int Arp(const TArgs& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The NetBIOS name table as "nbtstat -a NAME" prints it.
+int Nbtstat(const TArgs& args, std::ostream& out, std::ostream& err) {
+  std::string text;
+  if (int code = QueryNameTable(args[0], text)) return Fail(err, code, SystemErrorText(code));
+  out << EscapeControlChars(text, /*keepLineBreaks=*/true);
+  return 0;
+}
+
 void PrintServer(const TServerInfo101& info, std::ostream& out) {
   out << Shown(info.name) << "\t" << info.platformId << "\t" << info.versionMajor << "."
       << info.versionMinor << "\t" << Hex8(info.type) << "\t" << Shown(info.comment) << "\n";
@@ -216,8 +225,9 @@ int Wql(const TArgs& args, std::ostream& out, std::ostream& err) {
       }
     }
   } catch (const EWbemError& error) {
-    return Fail(err, error.Code(),
-                Hex8(static_cast<std::uint32_t>(error.Code())) + " " + WbemErrorText(error.Code()));
+    // The text leads with its own code: "80041017: Invalid query".
+    err << "error " << WbemErrorText(error.Code()) << "\n";
+    return 1;
   }
   return 0;
 }
@@ -268,6 +278,8 @@ void PrintNetUsage(std::ostream& err) {
          "  resolve NAME                 the addresses of a computer name\n"
          "  ping NAME [-w MS] [-n COUNT] ICMP echoes (default one, 1000 ms)\n"
          "  arp NAME                     the hardware address behind its address\n"
+         "  nbtstat NAME                 the NetBIOS name table, as \"nbtstat -a NAME\" prints "
+         "it\n"
          "  server-info NAME             server information (name, platform, version, type, "
          "comment)\n"
          "  browse [DOMAIN]              the browse list of a domain (default: this computer's)\n"
@@ -284,12 +296,12 @@ void PrintNetUsage(std::ostream& err) {
 
 int RunNetCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
   static const std::map<std::string, TCommand> commands{
-      {"resolve", {1, 1, Resolve}},   {"ping", {1, 5, Ping}},
-      {"arp", {1, 1, Arp}},           {"server-info", {1, 1, ServerInfo}},
-      {"browse", {0, 1, Browse}},     {"disks", {1, 1, Disks}},
-      {"service", {2, 2, Service}},   {"wql", {2, 2, Wql}},
-      {"winnt", {1, 1, WinNT}},       {"ldap", {1, 1, Ldap}},
-      {"discover", {1, 64, Discover}}};
+      {"resolve", {1, 1, Resolve}}, {"ping", {1, 5, Ping}},
+      {"arp", {1, 1, Arp}},         {"server-info", {1, 1, ServerInfo}},
+      {"browse", {0, 1, Browse}},   {"disks", {1, 1, Disks}},
+      {"service", {2, 2, Service}}, {"wql", {2, 2, Wql}},
+      {"winnt", {1, 1, WinNT}},     {"ldap", {1, 1, Ldap}},
+      {"nbtstat", {1, 1, Nbtstat}}, {"discover", {1, 64, Discover}}};
   auto command = args.empty() ? commands.end() : commands.find(args[0]);
   if (command == commands.end() || args.size() - 1 < command->second.minArgs ||
       args.size() - 1 > command->second.maxArgs) {

@@ -58,6 +58,12 @@ bool TRegistry::RegistryConnect(const std::string& computerName) {
   return error == kRegSuccess;
 }
 
+void TRegistry::ConnectStore(std::shared_ptr<TRegistryBackend> store) {
+  CloseKey();
+  backend_ = std::move(store);
+  lastError_ = kRegSuccess;
+}
+
 std::string TRegistry::Resolve(const std::string& key) const {
   bool absolute = !key.empty() && key.front() == '\\';
   std::vector<std::string> segments;

@@ -61,6 +61,8 @@ class TRegistry {
   // Routes later calls to the named computer ("\\NAME" or "NAME"; empty, "." or this computer's
   // name mean the local store). Returns false and sets LastError() when it cannot be reached.
   bool RegistryConnect(const std::string& computerName);
+  // Routes later calls to `store`, a store a connector already gave (never nullptr).
+  void ConnectStore(std::shared_ptr<TRegistryBackend> store);
   int LastError() const { return lastError_; }  // Windows error code of the last failure
 
   // Key paths are relative to the root key (or, when one is open and the path does not start

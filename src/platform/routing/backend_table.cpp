@@ -7,6 +7,7 @@
 #include "platform/network/arp_backend.h"
 #include "platform/network/icmp_echo_backend.h"
 #include "platform/network/name_resolver_backend.h"
+#include "platform/network/name_table_backend.h"
 #include "platform/registry/registry_connector.h"
 #include "platform/services/service_manager_backend.h"
 #include "platform/wmi/wmi_connector.h"
@@ -48,7 +49,8 @@ TBackendTable DefaultBackendTable() {
                                .arp = SystemArpBackend(),
                                .shares = LocalShareBackend(),
                                .winnt = LocalWinNTContainerBackend(),
-                               .directory = SystemDirectoryServerBackend()};
+                               .directory = SystemDirectoryServerBackend(),
+                               .nameTable = SystemNameTableBackend()};
   table.other = TRouteBackends{.registry = UnreachableRegistryConnector(),
                                .wmi = UnreachableWmiConnector(),
                                .netServer = UnreachableNetServerBackend(),
@@ -58,7 +60,8 @@ TBackendTable DefaultBackendTable() {
                                .arp = SystemArpBackend(),
                                .shares = MountedShareBackend(),
                                .winnt = UnreachableWinNTContainerBackend(),
-                               .directory = SystemDirectoryServerBackend()};
+                               .directory = SystemDirectoryServerBackend(),
+                               .nameTable = SystemNameTableBackend()};
   table.lab = table.other;
   return table;
 }

@@ -2,8 +2,7 @@
 // One table maps each route (this computer, a lab host, any other computer) to one backend per
 // facility. The facilities route through it and never ask who answers; a later backend (a real
 // remote protocol for "any other computer", say) is one entry of the table, not a change of any
-// caller. Room is left for the NetBIOS name-table facility: it will be one more entry of
-// TRouteBackends.
+// caller.
 //
 // A table is immutable once installed (process_context.h); its backends are shared by every
 // thread of the process and must be thread-safe.
@@ -26,6 +25,7 @@ class TArpBackend;
 class TShareBackend;
 class TWinNTContainerBackend;
 class TDirectoryServerBackend;
+class TNameTableBackend;
 
 // The hosts of the lab route. Thread-safe; may raise the lab's error when the lab is faulty.
 class THostRoster {
@@ -49,6 +49,7 @@ struct TRouteBackends {
   std::shared_ptr<TShareBackend> shares;             // platform/files/share_backend.h
   std::shared_ptr<TWinNTContainerBackend> winnt;     // platform/directory/winnt_container_backend.h
   std::shared_ptr<TDirectoryServerBackend> directory;  // directory/directory_server_backend.h
+  std::shared_ptr<TNameTableBackend> nameTable;        // network/name_table_backend.h
 };
 
 struct TBackendTable {

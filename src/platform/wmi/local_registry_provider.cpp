@@ -121,6 +121,9 @@ class TLocalRegistryProvider : public TStdRegProv {
   // computer's registry as the registry stand-in routes it.
   TLocalRegistryProvider(TRegProvArch arch, std::string machine)
       : arch_(arch), machine_(std::move(machine)), packageView_(machine_.empty()) {}
+  // Reads the stores `store` gives; no package view.
+  TLocalRegistryProvider(TRegProvArch arch, TRegistryStoreOf store)
+      : arch_(arch), store_(std::move(store)), packageView_(false) {}
 
   TRegProvResult EnumKey(std::uint32_t hive, const std::string& key) override {
     return Guarded([&](TRegProvResult& result) {
@@ -300,7 +303,7 @@ class TLocalRegistryProvider : public TStdRegProv {
   TRealKey ReadRealKey(TRootKey root, const std::vector<std::string>& path, bool values) {
     TRealKey real;
     TRegistry registry(root);
-    if (!machine_.empty() && !registry.RegistryConnect(machine_)) {
+    if (!Connect(registry, root)) {
       real.Error = registry.LastError();
       return real;
     }
@@ -319,10 +322,18 @@ class TLocalRegistryProvider : public TStdRegProv {
   std::optional<TRegValue> ReadRealValue(TRootKey root, const std::vector<std::string>& path,
                                          const std::string& name) {
     TRegistry registry(root);
-    if (!machine_.empty() && !registry.RegistryConnect(machine_)) return std::nullopt;
+    if (!Connect(registry, root)) return std::nullopt;
     if (!registry.OpenKeyReadOnly(std::string(1, '\\').append(JoinKeyPath(path))))
       return std::nullopt;
     return registry.ReadValue(name);
+  }
+
+  bool Connect(TRegistry& registry, TRootKey root) {
+    if (store_) {
+      registry.ConnectStore(store_(root));
+      return true;
+    }
+    return machine_.empty() || registry.RegistryConnect(machine_);
   }
 
   std::optional<std::vector<std::string>> SyntheticSubKeys(TRootKey root,
@@ -360,6 +371,7 @@ class TLocalRegistryProvider : public TStdRegProv {
 
   TRegProvArch arch_;
   std::string machine_;
+  TRegistryStoreOf store_;
   bool packageView_;
   std::optional<TUninstallView> view_;
   std::int64_t viewStamp_ = -1;
@@ -375,6 +387,10 @@ std::shared_ptr<TStdRegProv> LocalRegistryProvider(TRegProvArch arch) {
 std::shared_ptr<TStdRegProv> RoutedRegistryProvider(const std::string& machineName,
                                                     TRegProvArch arch) {
   return std::make_shared<TLocalRegistryProvider>(arch, machineName);
+}
+
+std::shared_ptr<TStdRegProv> StoreRegistryProvider(TRegistryStoreOf store, TRegProvArch arch) {
+  return std::make_shared<TLocalRegistryProvider>(arch, std::move(store));
 }
 
 }  // namespace quenlar
