@@ -8,6 +8,7 @@
 
 #include "platform/registry/registry.h"
 #include "registry_fixture.h"
+#include "scoped_env.h"
 
 namespace quenlar {
 namespace {
@@ -280,6 +281,30 @@ TEST_F(RegToolTest, CurrentUserAndUsers) {
   TRun users = Run({"query", "HKU"});
   EXPECT_EQ(users.exitCode, 0);
   EXPECT_NE(users.out.find("HKEY_USERS\\"), std::string::npos);
+}
+
+// The demo network's hosts answer for their registries, read-only; without a lab they are
+// unreachable.
+TEST_F(RegToolTest, LabHostsAreReadNeverChanged) {
+  const std::string key = "\\\\DEM-WS0001\\HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+  {
+    TScopedEnv lab("QUENLAR_LAB_DIR", QUENLAR_DEMO_LAB_DIR);
+    TRun query = Run({"query", key, "/v", "CurrentBuildNumber"});
+    EXPECT_EQ(query.exitCode, 0) << query.err;
+    EXPECT_EQ(query.out,
+              "\n\\\\DEM-WS0001\\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows "
+              "NT\\CurrentVersion\n"
+              "    CurrentBuildNumber    REG_SZ    7601\n\n");
+    TRun add = Run({"add", key, "/v", "x", "/d", "y", "/f"});
+    EXPECT_EQ(add.exitCode, 1);
+    EXPECT_EQ(add.err, "ERROR: Failed to set data for 'x'\n");
+    TRun offline = Run({"query", "\\\\BRA-WS0003\\HKLM\\SOFTWARE"});
+    EXPECT_EQ(offline.exitCode, 1);
+    EXPECT_EQ(offline.err, "ERROR: The network path was not found.\n");
+  }
+  TRun without = Run({"query", key});
+  EXPECT_EQ(without.exitCode, 1);
+  EXPECT_EQ(without.err, "ERROR: The network path was not found.\n");
 }
 
 }  // namespace
