@@ -92,7 +92,7 @@ class TLabShares final : public TShareBackend {
     auto labHost = lab_->FindHost(host);
     if (labHost == nullptr) return network_->ShareRoot(host, share);
     TLabShareTarget target;
-    if (int error = Connect(*labHost, share, target)) throw EPathError(SystemErrorText(error));
+    if (int error = Connect(*labHost, share, target)) throw EPathError(error);
     return FolderOf(*labHost, target);
   }
 
@@ -127,15 +127,16 @@ class TLabShares final : public TShareBackend {
         host.file.parent_path() / (host.file.stem().string() + ".d") / "shares";
     if (auto folder = FindSubfolder(overrides, target.name); !folder.empty()) return folder;
     if (target.name.find('/') != std::string::npos || target.name == "." || target.name == "..") {
-      throw EPathError(SystemErrorText(kBadNetName));
+      throw EPathError(kBadNetName);
     }
     const std::filesystem::path folder =
         LabRunFolder(lab_->Directory()) / "shares" / UpperCase(host.name) / target.name;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-      throw EPathError("The lab cannot create the folder of the share \\\\" + host.name + "\\" +
-                       target.name + " (" + folder.string() + "): " + error.message());
+      throw EPathError(kPathNotFound, "The lab cannot create the folder of the share \\\\" +
+                                          host.name + "\\" + target.name + " (" + folder.string() +
+                                          "): " + error.message());
     }
     return folder;
   }

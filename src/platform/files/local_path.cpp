@@ -21,7 +21,7 @@ std::filesystem::path Confine(const std::filesystem::path& root, const std::stri
   auto joined = (base / std::filesystem::path(rest).relative_path()).lexically_normal();
   auto relative = joined.lexically_relative(base);
   if (relative.empty() || *relative.begin() == "..") {
-    throw EPathError(SystemErrorText(kAccessDenied));
+    throw EPathError(kAccessDenied);
   }
   // A link inside the share must not lead outside it either.
   std::error_code error;
@@ -30,7 +30,7 @@ std::filesystem::path Confine(const std::filesystem::path& root, const std::stri
   if (!error) {
     auto realRelative = realPath.lexically_relative(realBase);
     if (realRelative.empty() || *realRelative.begin() == "..") {
-      throw EPathError(SystemErrorText(kAccessDenied));
+      throw EPathError(kAccessDenied);
     }
   }
   return joined;
@@ -41,7 +41,7 @@ std::filesystem::path Confine(const std::filesystem::path& root, const std::stri
 std::filesystem::path ToLocalPath(std::string_view systemPath) {
   if (!IsUncPath(systemPath)) return Slashed(systemPath);
   TUncPath unc;
-  if (int error = SplitUncPath(systemPath, unc)) throw EPathError(SystemErrorText(error));
+  if (int error = SplitUncPath(systemPath, unc)) throw EPathError(error);
   std::shared_ptr<const TBackendTable> table = CurrentBackends();
   std::filesystem::path root = table->ForComputer(unc.host).shares->ShareRoot(unc.host, unc.share);
   return unc.inside.empty() ? root.lexically_normal() : Confine(root, unc.inside);

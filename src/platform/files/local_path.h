@@ -7,11 +7,22 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/system/system_error_text.h"
 #include "util/exception.h"
 
 namespace quenlar {
 
-QUENLAR_DECLARE_EXCEPTION(EPathError, Exception);
+// A path that does not resolve, with the Win32 error Windows gives for it and that error's text.
+class EPathError : public Exception {
+ public:
+  explicit EPathError(int code) : Exception(SystemErrorText(code)), code_(code) {}
+  EPathError(int code, std::string message) : Exception(std::move(message)), code_(code) {}
+  const char* ClassName() const noexcept override { return "EPathError"; }
+  int Code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
 
 // Raises EPathError (with the Windows wording) for a share that does not exist or a path that
 // would leave its share.

@@ -43,7 +43,7 @@ class TLocalShares final : public TShareBackend {
  public:
   std::filesystem::path ShareRoot(const std::string&, const std::string& share) override {
     if (auto folder = FindLocalShare(share)) return *folder;
-    throw EPathError(SystemErrorText(kBadNetName));
+    throw EPathError(kBadNetName);
   }
 
   int DiskSpace(const std::string&, const std::string& share, TDiskSpace& space) override {

@@ -22,7 +22,7 @@ class TMountedShares final : public TShareBackend {
  public:
   std::filesystem::path ShareRoot(const std::string& host, const std::string& share) override {
     if (!IsPlainName(host) || !IsPlainName(share)) {
-      throw EPathError(SystemErrorText(kBadNetPath));
+      throw EPathError(kBadNetPath);
     }
     return ProcessContext()->settings.uncRoot / host / share;
   }
