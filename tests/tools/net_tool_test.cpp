@@ -96,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         TNetCase{{"discover", "--adsi", "BRANCH"}, 0, "[6] Total computers found: 6\n", ""},
         TNetCase{{"discover", "--adsi"}, 1, "", "no discovery source given"},
+        TNetCase{{"collect", "DEM-DC01"}, 0, "ComputerName = DEM-DC01\nCPUAchitecture = 1\n", ""},
+        TNetCase{{"collect", "DEM-DC01", "--software"}, 0, "\nSoftwareList:\n", ""},
+        TNetCase{{"collect", "DEM-WS0001", "--user-only"},
+                 0,
+                 "[7] TCollectionManager.Connect : Use WMI = True\n",
+                 ""},
+        TNetCase{{"collect", "BRA-WS0003"},
+                 1,
+                 "Access Failed : 1722 \"The RPC server is unavailable.\"",
+                 "error: BRA-WS0003 did not pass the access check\n"},
+        TNetCase{{"collect", "."}, 0, "IsOnline = True\n", ""},
         TNetCase{{"bogus"}, 2, "", "usage: quenlar-net"},
         TNetCase{{"service", "DEM-DC01"}, 2, "", "usage: quenlar-net"}));
 

@@ -6,13 +6,16 @@
 #include <map>
 #include <ostream>
 
+#include "collect/collection_manager.h"
 #include "collect/wmi/wmi_exception.h"
 #include "discovery/ads_error_text.h"
 #include "discovery/computer_discovery.h"
 #include "discovery/directory_query.h"
 #include "inventory/machine_info_conversions.h"
+#include "inventory/machine_info_text.h"
 #include "logging/log_event.h"
 #include "platform/directory/winnt_container.h"
+#include "platform/netapi/local_server.h"
 #include "platform/netapi/net_server.h"
 #include "platform/network/arp_table.h"
 #include "platform/network/icmp_echo.h"
@@ -266,6 +269,69 @@ int Discover(const TArgs& args, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The collection of one computer as a worker runs it: the access check this computer's kind
+// uses, the steps, then the record; the manager's lines first. Fails when Connect or a step does.
+int Collect(const TArgs& args, std::ostream& out, std::ostream& err) {
+  std::string name;
+  bool userOnly = false;
+  bool software = false;
+  for (const std::string& arg : args) {
+    if (arg == "--user-only") {
+      userOnly = true;
+    } else if (arg == "--software") {
+      software = true;
+    } else if (name.empty()) {
+      name = arg;
+    } else {
+      return Fail(err, 87, "more than one computer: " + Shown(arg));
+    }
+  }
+  if (name.empty()) return Fail(err, 87, "no computer given");
+  TCollectionManager manager;
+  manager.LogEvent = [&out](const std::string& msg, int level, const std::string& procName,
+                            const std::string&) {
+    out << "[" << level << "] " << procName << " : " << Shown(msg) << "\n";
+  };
+  // The worker enables the check of the system it runs on: the administrative share before
+  // version 6, the service manager from it on.
+  if (LocalServerInfo101().versionMajor < 6) {
+    manager.CheckAccessAdminShare = true;
+  } else {
+    manager.CheckAccessServiceManager = true;
+  }
+  int status = 0;
+  try {
+    if (!manager.Connect(name, true, "", "", "")) {
+      err << "error: " << Shown(name) << " did not pass the access check\n";
+      return 1;
+    }
+    if (userOnly) {
+      manager.GetUserOnly();
+    } else {
+      manager.GetMachineInfo();
+      if (software) {
+        TMachineInfoRec_QS2 rec = manager.MachineInfoRec();
+        manager.GetSoftwareInfo(rec.OSProductName, rec.VersionMajor);
+      }
+    }
+  } catch (const std::exception& error) {
+    err << "error: " << Shown(DescribeException(error)) << "\n";
+    status = 1;
+  }
+  manager.Disconnect();
+  TMachineInfoRec_QS2 rec = manager.MachineInfoRec();
+  for (const auto& [field, value] : MachineInfoFields(rec)) {
+    out << field << " = " << Shown(value) << "\n";
+  }
+  if (software && !userOnly) {
+    out << "SoftwareList:\n";
+    TStringList titles;
+    titles.SetText(rec.SoftwareList);
+    for (const std::string& title : titles) out << Shown(title) << "\n";
+  }
+  return status;
+}
+
 struct TCommand {
   std::size_t minArgs, maxArgs;
   std::function<int(const TArgs&, std::ostream&, std::ostream&)> run;
@@ -286,6 +352,9 @@ void PrintNetUsage(std::ostream& err) {
          "  winnt NAME                   the computers of a domain or workgroup's WinNT container\n"
          "  ldap PATH                    the computers below an LDAP path "
          "(LDAP://[host[:port]/]DN)\n"
+         "  collect NAME [--user-only] [--software]\n"
+         "                               collects a computer as a worker does: the manager's "
+         "lines, then the record\n"
          "  discover [--adsi] SOURCE...  discovery over sources as the probe runs it (--adsi: "
          "WinNT containers for plain names)\n"
          "  disks NAME                   the drive names of a server\n"
@@ -301,7 +370,8 @@ int RunNetCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
       {"browse", {0, 1, Browse}},   {"disks", {1, 1, Disks}},
       {"service", {2, 2, Service}}, {"wql", {2, 2, Wql}},
       {"winnt", {1, 1, WinNT}},     {"ldap", {1, 1, Ldap}},
-      {"nbtstat", {1, 1, Nbtstat}}, {"discover", {1, 64, Discover}}};
+      {"nbtstat", {1, 1, Nbtstat}}, {"discover", {1, 64, Discover}},
+      {"collect", {1, 3, Collect}}};
   auto command = args.empty() ? commands.end() : commands.find(args[0]);
   if (command == commands.end() || args.size() - 1 < command->second.minArgs ||
       args.size() - 1 > command->second.maxArgs) {
