@@ -1,6 +1,10 @@
 // The collection manager against lab hosts: the access checks and their reports, the connection
 // cycle, the route each step takes, and the record the steps leave.
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -43,6 +47,16 @@ class TManagerLab {
     vm.replace(vm.find("model = OptiPlex 780"), 20, "model = VMware Virtual Platform");
     vm.replace(vm.find("identifier = x86 Family"), 23, "identifier = Intel64 Family");
     fixture_.Write("hosts/VIRT7.ini", vm);
+    // SILENT answers WMI but has no instance of any class a machine step reads.
+    fixture_.Write("hosts/SILENT.ini",
+                   Host("SILENT", "127.1.0.16", "[Overrides]\nwmi = nothing.wmi\n"));
+    std::filesystem::create_directories(fixture_.Dir() / "hosts" / "SILENT.d");
+    fixture_.Write("hosts/SILENT.d/nothing.wmi",
+                   "[-Win32_OperatingSystem]\n[-Win32_ComputerSystem]\n"
+                   "[-Win32_ComputerSystemProduct]\n[-Win32_SystemEnclosure]\n"
+                   "[-Win32_NetworkAdapterConfiguration]\nIndex : uint32 = 0\n"
+                   "[-Win32_Processor]\nDeviceID : string = CPU0\n"
+                   "[-Win32_LogicalDisk]\nDeviceID : string = C:\n");
     fixture_.Write("hosts/OFF.ini",
                    "[Host]\nname = OFF\ndomain = DEMO\naddress = 127.1.0.15\n"
                    "online = no\n\n[Server]\nplatform_id = 500\n"
@@ -195,6 +209,65 @@ TEST(CollectionManagerTest, SoftwareBeforeVersion6IsReadThroughTheRemoteRegistry
       EXPECT_EQ(run.log.Lines().back().level, 7);
     }
   }
+}
+
+// A computer that answers the connection but no step: every step's "No Data", the ones at level
+// 5 failing the computer for its worker; the record holds nothing but its name and times.
+TEST(CollectionManagerTest, AComputerThatAnswersNoStep) {
+  TManagerLab lab;
+  TManagerRun run;
+  ASSERT_TRUE(run.manager.Connect("SILENT", true, "", "", ""));
+  run.manager.GetMachineInfo();
+  std::vector<std::string> noData;
+  for (const TLoggedLine& line : run.log.Lines()) {
+    if (line.msg.ends_with("No Data"))
+      noData.push_back(std::to_string(line.level) + " " + line.msg);
+  }
+  EXPECT_EQ(noData,
+            (std::vector<std::string>{"5 WMI_OperatingSystem : No Data",
+                                      "5 WMI_ComputerSystem : No Data", "6 WMI_OSProduct : No Data",
+                                      "5 WMIQuery : No Data", "5 WMI_Network : No Data",
+                                      "5 WMI_Processor : No Data", "5 WMI_LogicalDisk : No Data"}));
+  TMachineInfoRec_QS2 rec = run.manager.MachineInfoRec();
+  EXPECT_TRUE(rec.OSProductName.empty());
+  EXPECT_TRUE(rec.CPUs.empty());
+  EXPECT_TRUE(rec.Drives.empty());
+}
+
+// This computer through its own provider: its kernel as the version, its memory, processors,
+// drives and installed packages.
+TEST(CollectionManagerTest, ThisComputerThroughItsProvider) {
+  TManagerRun run;
+  ASSERT_TRUE(run.manager.Connect(".", true, "", "", ""));
+  run.manager.GetMachineInfo();
+  TMachineInfoRec_QS2 rec = run.manager.MachineInfoRec();
+  run.manager.GetSoftwareInfo(rec.OSProductName, rec.VersionMajor);
+  rec = run.manager.MachineInfoRec();
+
+  utsname system{};
+  ASSERT_EQ(::uname(&system), 0);
+  int major = 0, minor = 0;
+  ASSERT_EQ(std::sscanf(system.release, "%d.%d", &major, &minor), 2);
+  EXPECT_EQ(rec.VersionMajor, major);
+  EXPECT_EQ(rec.VersionMinor, minor);
+  EXPECT_TRUE(rec.OSCurrentVersion.starts_with(std::to_string(major) + "." + std::to_string(minor)))
+      << rec.OSCurrentVersion;
+
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  long long kib = 0;
+  meminfo >> key >> kib;
+  ASSERT_EQ(key, "MemTotal:");
+  EXPECT_NEAR(rec.MemTotalPhysicalMB, kib / 1024, 1);
+
+  EXPECT_FALSE(rec.CPUs.empty());
+  EXPECT_GT(rec.CPUs.front().MHz, 0);
+  ASSERT_FALSE(rec.Drives.empty());
+  EXPECT_GT(rec.Drives.front().SizeMB, 0);
+  EXPECT_TRUE(rec.IsOnline);
+  // The build needs cmake, so its package is installed wherever this test runs.
+  EXPECT_NE(rec.SoftwareList.find("\r\ncmake\r\n"), std::string::npos);
+  EXPECT_NE(rec.SoftwareList.find(rec.OSProductName), std::string::npos);
 }
 
 }  // namespace
