@@ -12,12 +12,12 @@ namespace quenlar {
 
 void NonWMI_ClusterInfo(TCollectionTarget& target) {
   const char* const procName = "TCollectionManager.NonWMI_ClusterInfo";
-  target.DoLog("NonWMI_ClusterInfo : Start", 7, procName);
+  target.DoLog("NonWMI_ClusterInfo : Start", log_level::kDebug, procName);
   TMachineInfoRec_QS2& rec = target.Rec;
   try {
     TRegistry registry(TRootKey::LocalMachine);
     if (!registry.RegistryConnect(AddUNCPrefix(target.MachineName))) {
-      target.DoLog(SystemErrorText(registry.LastError()), 5, procName);
+      target.DoLog(SystemErrorText(registry.LastError()), log_level::kNotice, procName);
       return;
     }
     rec.IsOnline = true;
@@ -35,7 +35,7 @@ void NonWMI_ClusterInfo(TCollectionTarget& target) {
     rec.Manufacturer = "MSCS";
     rec.Model = "MSCS Virtual";
   } catch (const std::exception& error) {
-    target.DoLog(DescribeException(error), 6, procName);
+    target.DoLog(DescribeException(error), log_level::kInfo, procName);
   }
 }
 

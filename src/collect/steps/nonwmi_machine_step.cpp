@@ -84,7 +84,7 @@ void FillDrives(const std::string& name, TMachineInfoRec_QS2& rec) {
 
 void NonWMI_MachineInfo(TCollectionTarget& target) {
   const char* const procName = "TCollectionManager.NonWMI_MachineInfo";
-  target.DoLog("NonWMI_MachineInfo : Start", 7, procName);
+  target.DoLog("NonWMI_MachineInfo : Start", log_level::kDebug, procName);
   NonWMI_User(target);  // reports its own failure
   TMachineInfoRec_QS2& rec = target.Rec;
   try {
@@ -101,7 +101,7 @@ void NonWMI_MachineInfo(TCollectionTarget& target) {
     rec.IsOnline = true;
     rec.LastOnline = Now();
   } catch (const std::exception& error) {
-    target.DoLog(DescribeException(error), 6, procName);
+    target.DoLog(DescribeException(error), log_level::kInfo, procName);
     throw;
   }
 }

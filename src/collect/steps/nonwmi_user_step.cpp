@@ -8,7 +8,7 @@ namespace quenlar {
 
 void NonWMI_User(TCollectionTarget& target) {
   const char* const procName = "TCollectionManager.NonWMI_User";
-  target.DoLog("NonWMI_User : Start", 7, procName);
+  target.DoLog("NonWMI_User : Start", log_level::kDebug, procName);
   TMachineInfoRec_QS2& rec = target.Rec;
   try {
     const TServerInfo101 server = ZWNetServerGetInfo(target.MachineName);
@@ -30,7 +30,7 @@ void NonWMI_User(TCollectionTarget& target) {
     rec.IsOnline = true;
     rec.LastOnline = Now();
   } catch (const std::exception& error) {
-    target.DoLog(DescribeException(error), 6, procName);
+    target.DoLog(DescribeException(error), log_level::kInfo, procName);
     throw;
   }
 }

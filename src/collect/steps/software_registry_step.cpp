@@ -50,7 +50,7 @@ void AddDisplayNames(TRegistry& registry, const std::string& key,
 
 void NonWMI_Software(const std::string& ExtraTitle, TStringList& titles,
                      TCollectionTarget& target) {
-  target.DoLog("NonWMI_Software : Start", 7, kProcName);
+  target.DoLog("NonWMI_Software : Start", log_level::kDebug, kProcName);
   titles.Clear();
   try {
     TRegistry registry(TRootKey::LocalMachine);
@@ -76,7 +76,7 @@ void NonWMI_Software(const std::string& ExtraTitle, TStringList& titles,
   } catch (const std::exception& error) {
     // A partly read list would pass for the computer's whole software.
     titles.Clear();
-    target.DoLog(DescribeException(error), 6, kProcName);
+    target.DoLog(DescribeException(error), log_level::kInfo, kProcName);
     throw;
   }
 }

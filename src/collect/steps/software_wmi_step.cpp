@@ -40,7 +40,8 @@ void GetSoftwareFromKey(TWmiRegistry& registry, const std::string& keyPath, TStr
     const std::string title = registry.ReadString(kDisplayNameValue);
     if (Trim(title).empty()) continue;
     if (IsGarbageTitle(title)) {
-      target.DoLog("Subkey returned garbage \"" + title + "\" : " + subKey, 7, kFromKeyProcName);
+      target.DoLog("Subkey returned garbage \"" + title + "\" : " + subKey, log_level::kDebug,
+                   kFromKeyProcName);
       continue;
     }
     titles.Add(title);
@@ -49,7 +50,7 @@ void GetSoftwareFromKey(TWmiRegistry& registry, const std::string& keyPath, TStr
 
 void WMI_Software(TWmiQuery& query, const std::string& ExtraTitle, TStringList& titles,
                   TCollectionTarget& target) {
-  target.DoLog("WMI_Software : Start", 7, kProcName);
+  target.DoLog("WMI_Software : Start", log_level::kDebug, kProcName);
   titles.Clear();
   try {
     TWmiRegistry registry;
@@ -69,7 +70,7 @@ void WMI_Software(TWmiQuery& query, const std::string& ExtraTitle, TStringList& 
   } catch (const std::exception& error) {
     // A partly read list would pass for the computer's whole software.
     titles.Clear();
-    target.DoLog(DescribeException(error), 6, kProcName);
+    target.DoLog(DescribeException(error), log_level::kInfo, kProcName);
     throw;
   }
 }
