@@ -110,10 +110,7 @@ bool CanBind(const std::string& address, int port, int* boundPort = nullptr) {
 }
 
 int ChoosePort(const std::string& address) {
-  if (CanBind(address, 389)) return 389;
-  int port = 0;
-  if (!CanBind(address, 0, &port)) throw ESlapdError("no free port on " + address);
-  return port;
+  return CanBind(address, 389) ? 389 : FreePort(address);
 }
 
 pid_t PidOfFile(const fs::path& file) {
@@ -253,6 +250,12 @@ TSlapdInstance StartSlapd(const TSlapdSettings& settings) {
     if (settings.port != 0) break;
   }
   throw ESlapdError("slapd did not start: " + LogTail(settings.folder));
+}
+
+int FreePort(const std::string& address) {
+  int port = 0;
+  if (!CanBind(address, 0, &port)) throw ESlapdError("no free port on " + address);
+  return port;
 }
 
 pid_t RunningSlapd(const fs::path& folder) {

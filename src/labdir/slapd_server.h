@@ -36,6 +36,9 @@ void LoadSlapdDatabase(const TSlapdSettings& settings, const std::filesystem::pa
 // ESlapdError with slapd's own words when it does not start.
 TSlapdInstance StartSlapd(const TSlapdSettings& settings);
 
+// A port of `address` that nothing listens on now; raises ESlapdError when there is none.
+int FreePort(const std::string& address);
+
 // The process id of the folder's running slapd, or -1.
 pid_t RunningSlapd(const std::filesystem::path& folder);
 

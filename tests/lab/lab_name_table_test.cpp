@@ -10,6 +10,7 @@
 
 #include "lab/lab_name_table_backend.h"
 #include "lab_fixture.h"
+#include "nbtstat_heading.h"
 #include "platform/network/name_table.h"
 #include "platform/routing/computer_route.h"
 #include "scoped_lab.h"
@@ -59,19 +60,6 @@ class TNameTableLab {
   std::unique_ptr<TScopedLab> lab_;
 };
 
-std::string Heading(const std::string& address) {
-  return "\n"
-         "Local Area Connection:\n"
-         "Node IpAddress: [" +
-         address +
-         "] Scope Id: []\n"
-         "\n"
-         "           NetBIOS Remote Machine Name Table\n"
-         "\n"
-         "       Name               Type         Status\n"
-         "    ---------------------------------------------\n";
-}
-
 // The user as the collection's step for Windows 9x hosts reads it from nbtstat's output.
 std::string UserFromNameTable(const std::string& text, const std::string& computer) {
   std::string last;
@@ -91,32 +79,32 @@ TEST(LabNameTable, OnlineHostsAnswerTheNamesWindowsRegistersForThem) {
   };
   const TCase cases[] = {
       {"PC1",
-       Heading("127.1.0.2") + "PC1            <00>  UNIQUE      Registered\n"
-                              "DEMO           <00>  GROUP       Registered\n"
-                              "PC1            <20>  UNIQUE      Registered\n"
-                              "PC1            <03>  UNIQUE      Registered\n"
-                              "JDOE           <03>  UNIQUE      Registered\n"
-                              "DEMO           <1E>  GROUP       Registered\n"
-                              "\n"
-                              "MAC Address = 00-1A-2B-3C-4D-5E\n",
+       test::NbtstatHeading("127.1.0.2") + "PC1            <00>  UNIQUE      Registered\n"
+                                           "DEMO           <00>  GROUP       Registered\n"
+                                           "PC1            <20>  UNIQUE      Registered\n"
+                                           "PC1            <03>  UNIQUE      Registered\n"
+                                           "JDOE           <03>  UNIQUE      Registered\n"
+                                           "DEMO           <1E>  GROUP       Registered\n"
+                                           "\n"
+                                           "MAC Address = 00-1A-2B-3C-4D-5E\n",
        "JDOE"},
       {"\\\\pc3",
-       Heading("127.1.0.4") + "PC3            <00>  UNIQUE      Registered\n"
-                              "DEMO           <00>  GROUP       Registered\n"
-                              "PC3            <03>  UNIQUE      Registered\n"
-                              "DEMO           <1E>  GROUP       Registered\n"
-                              "\n"
-                              "MAC Address = 00-00-00-00-00-00\n",
+       test::NbtstatHeading("127.1.0.4") + "PC3            <00>  UNIQUE      Registered\n"
+                                           "DEMO           <00>  GROUP       Registered\n"
+                                           "PC3            <03>  UNIQUE      Registered\n"
+                                           "DEMO           <1E>  GROUP       Registered\n"
+                                           "\n"
+                                           "MAC Address = 00-00-00-00-00-00\n",
        ""},
       {"WS1",
-       Heading("127.2.0.2") + "WS1            <00>  UNIQUE      Registered\n"
-                              "WORK           <00>  GROUP       Registered\n"
-                              "WS1            <20>  UNIQUE      Registered\n"
-                              "WS1            <03>  UNIQUE      Registered\n"
-                              "ALEXANDRA.MONTG<03>  UNIQUE      Registered\n"
-                              "WORK           <1E>  GROUP       Registered\n"
-                              "\n"
-                              "MAC Address = 02-00-00-00-0A-0B\n",
+       test::NbtstatHeading("127.2.0.2") + "WS1            <00>  UNIQUE      Registered\n"
+                                           "WORK           <00>  GROUP       Registered\n"
+                                           "WS1            <20>  UNIQUE      Registered\n"
+                                           "WS1            <03>  UNIQUE      Registered\n"
+                                           "ALEXANDRA.MONTG<03>  UNIQUE      Registered\n"
+                                           "WORK           <1E>  GROUP       Registered\n"
+                                           "\n"
+                                           "MAC Address = 02-00-00-00-0A-0B\n",
        "ALEXANDRA.MONTG"},
   };
   for (const TCase& c : cases) {

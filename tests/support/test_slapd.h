@@ -2,11 +2,6 @@
 // A real slapd for a test: a throw-away configuration and database in a temporary folder,
 // loaded offline from the test's LDIF, listening on 127.0.0.1 at a free port, stopped by its
 // process id when the object goes.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 
@@ -15,19 +10,6 @@
 
 namespace quenlar::test {
 
-// A port of 127.0.0.1 that nothing listens on now.
-inline int FreeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 class TTestSlapd {
  public:
   // `sizeLimit`: slapd's sizelimit words ("unlimited", or "size.pr=100 ..." to page smaller).
@@ -35,7 +17,7 @@ class TTestSlapd {
              const std::string& sizeLimit = "unlimited") {
     settings_.folder = temp_.Path() / "slapd";
     settings_.suffix = suffix;
-    settings_.port = FreeLoopbackPort();
+    settings_.port = FreePort("127.0.0.1");
     settings_.sizeLimit = sizeLimit;
     std::filesystem::path file = temp_.Path() / "entries.ldif";
     std::ofstream(file, std::ios::binary) << ldif;

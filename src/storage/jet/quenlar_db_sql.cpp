@@ -33,6 +33,47 @@ const std::string& InsertComputerHead() {
   return text;
 }
 
+// The three updates of a computer set the same identity columns and the same facts; the two of a
+// scan end alike.
+const std::string& UpdateComputerIdentity() {
+  static const std::string text =
+      "ComputerName=:ComputerName,CPUAchitecture=:CPUAchitecture,SerialNumber=:SerialNumber,"
+      "Model=:Model,Manufacturer=:Manufacturer,ChassisType=:ChassisType,PlatformID=:PlatformID,"
+      "VersionMajor=:VersionMajor,VersionMinor=:VersionMinor,sv101Type=:sv101Type,"
+      "Comment=:Comment,TzsType=:TzsType,";
+  return text;
+}
+
+const std::string& UpdateComputerFacts() {
+  static const std::string text =
+      "OSProductName=:OSProductName,OSCurrentVersion=:OSCurrentVersion,"
+      "OSCurrentType=:OSCurrentType,OSCurrentBuildNumber=:OSCurrentBuildNumber,"
+      "OSSystemRoot=:OSSystemRoot,OSProductID=:OSProductID,"
+      "OSRegisteredOwner=:OSRegisteredOwner,OSRegisteredOrganization=:OSRegisteredOrganization,"
+      "OSServicePackVersion=:OSServicePackVersion,OSInstallDate=:OSInstallDate,"
+      "NetworkInfoIP=:NetworkInfoIP,NetworkInfoMAC=:NetworkInfoMAC,"
+      "NetworkInfoGateway=:NetworkInfoGateway,NetworkSubnetMask=:NetworkSubnetMask,"
+      "IPAddressStr=:IPAddressStr,MACAddressStr=:MACAddressStr,IPGatewayStr=:IPGatewayStr,"
+      "IPSubnetMaskStr=:IPSubnetMaskStr,IPNetworkStr=:IPNetworkStr,IsServerOS=:IsServerOS,"
+      "IsDNSServer=:IsDNSServer,IsDHCPServer=:IsDHCPServer,IsWinsServer=:IsWinsServer,"
+      "IsDC=:IsDC,IsPDC=:IsPDC,IsBDC=:IsBDC,IsSQL=:IsSQL,IsTimeServer=:IsTimeServer,"
+      "IsPrintServer=:IsPrintServer,IsDialinServer=:IsDialinServer,"
+      "IsTerminalServer=:IsTerminalServer,IsMSCSSevrer=:IsMSCSSevrer,"
+      "IsLocalBrowser=:IsLocalBrowser,IsDomainMasterBrowser=:IsDomainMasterBrowser,"
+      "IsMasterBrowser=:IsMasterBrowser,IsBackupBrowser=:IsBackupBrowser,"
+      "IsPotentialBrowser=:IsPotentialBrowser,MemTotalPhysicalMB=:MemTotalPhysicalMB,";
+  return text;
+}
+
+const std::string& UpdateComputerScanTail() {
+  static const std::string text =
+      "DeletedDate=NULL,LastOnline=:LastOnline,LastUserUpdate=:LastUserUpdate,"
+      "LastHWUpdate=:LastHWUpdate,LastBootTime=:LastBootTime,LastAltered=Now(),"
+      "CluIsCluster=:CluIsCluster,CluIsVirtual=:CluIsVirtual,CluClusterName=:CluClusterName,"
+      "CluNodeCount=:CluNodeCount WHERE Id=:Id";
+  return text;
+}
+
 }  // namespace
 
 const std::array<TStatementText, kStatementCount>& Statements() {
@@ -143,84 +184,21 @@ const std::array<TStatementText, kStatementCount>& Statements() {
            ":LastHWUpdate,:LastSWUpdate,:LastBootTime,Now(),:CluIsCluster,:CluIsVirtual,"
            ":CluClusterName,:CluNodeCount);"},
       {TStatement::UpdateComputerImport, "UpdateComputerImport",
-       "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=:IsLoggedOn,"
-       "ComputerName=:ComputerName,CPUAchitecture=:CPUAchitecture,SerialNumber=:SerialNumber,"
-       "Model=:Model,Manufacturer=:Manufacturer,ChassisType=:ChassisType,PlatformID=:PlatformID,"
-       "VersionMajor=:VersionMajor,VersionMinor=:VersionMinor,sv101Type=:sv101Type,"
-       "Comment=:Comment,TzsType=:TzsType,UserName=:UserName,LogonDomain=:LogonDomain,"
-       "OSProductName=:OSProductName,OSCurrentVersion=:OSCurrentVersion,"
-       "OSCurrentType=:OSCurrentType,OSCurrentBuildNumber=:OSCurrentBuildNumber,"
-       "OSSystemRoot=:OSSystemRoot,OSProductID=:OSProductID,"
-       "OSRegisteredOwner=:OSRegisteredOwner,OSRegisteredOrganization=:OSRegisteredOrganization,"
-       "OSServicePackVersion=:OSServicePackVersion,OSInstallDate=:OSInstallDate,"
-       "NetworkInfoIP=:NetworkInfoIP,NetworkInfoMAC=:NetworkInfoMAC,"
-       "NetworkInfoGateway=:NetworkInfoGateway,NetworkSubnetMask=:NetworkSubnetMask,"
-       "IPAddressStr=:IPAddressStr,MACAddressStr=:MACAddressStr,IPGatewayStr=:IPGatewayStr,"
-       "IPSubnetMaskStr=:IPSubnetMaskStr,IPNetworkStr=:IPNetworkStr,IsServerOS=:IsServerOS,"
-       "IsDNSServer=:IsDNSServer,IsDHCPServer=:IsDHCPServer,IsWinsServer=:IsWinsServer,"
-       "IsDC=:IsDC,IsPDC=:IsPDC,IsBDC=:IsBDC,IsSQL=:IsSQL,IsTimeServer=:IsTimeServer,"
-       "IsPrintServer=:IsPrintServer,IsDialinServer=:IsDialinServer,"
-       "IsTerminalServer=:IsTerminalServer,IsMSCSSevrer=:IsMSCSSevrer,"
-       "IsLocalBrowser=:IsLocalBrowser,IsDomainMasterBrowser=:IsDomainMasterBrowser,"
-       "IsMasterBrowser=:IsMasterBrowser,IsBackupBrowser=:IsBackupBrowser,"
-       "IsPotentialBrowser=:IsPotentialBrowser,MemTotalPhysicalMB=:MemTotalPhysicalMB,"
-       "AddedDate=:AddedDate,DeletedDate=:DeletedDate,LastOnline=:LastOnline,"
-       "LastUserUpdate=:LastUserUpdate,LastHWUpdate=:LastHWUpdate,LastSWUpdate=:LastSWUpdate,"
-       "LastBootTime=:LastBootTime,LastAltered=Now(),CluIsCluster=:CluIsCluster,"
-       "CluIsVirtual=:CluIsVirtual,CluClusterName=:CluClusterName,"
-       "CluNodeCount=:CluNodeCount WHERE Id=:Id"},
+       "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=:IsLoggedOn," +
+           UpdateComputerIdentity() + "UserName=:UserName,LogonDomain=:LogonDomain," +
+           UpdateComputerFacts() +
+           "AddedDate=:AddedDate,DeletedDate=:DeletedDate,LastOnline=:LastOnline,"
+           "LastUserUpdate=:LastUserUpdate,LastHWUpdate=:LastHWUpdate,LastSWUpdate=:LastSWUpdate,"
+           "LastBootTime=:LastBootTime,LastAltered=Now(),CluIsCluster=:CluIsCluster,"
+           "CluIsVirtual=:CluIsVirtual,CluClusterName=:CluClusterName,"
+           "CluNodeCount=:CluNodeCount WHERE Id=:Id"},
       {TStatement::UpdateComputerScanLoggedOn, "UpdateComputerScanLoggedOn",
-       "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=TRUE,ComputerName=:ComputerName,"
-       "CPUAchitecture=:CPUAchitecture,SerialNumber=:SerialNumber,Model=:Model,"
-       "Manufacturer=:Manufacturer,ChassisType=:ChassisType,PlatformID=:PlatformID,"
-       "VersionMajor=:VersionMajor,VersionMinor=:VersionMinor,sv101Type=:sv101Type,"
-       "Comment=:Comment,TzsType=:TzsType,UserName=:UserName,LogonDomain=:LogonDomain,"
-       "OSProductName=:OSProductName,OSCurrentVersion=:OSCurrentVersion,"
-       "OSCurrentType=:OSCurrentType,OSCurrentBuildNumber=:OSCurrentBuildNumber,"
-       "OSSystemRoot=:OSSystemRoot,OSProductID=:OSProductID,"
-       "OSRegisteredOwner=:OSRegisteredOwner,OSRegisteredOrganization=:OSRegisteredOrganization,"
-       "OSServicePackVersion=:OSServicePackVersion,OSInstallDate=:OSInstallDate,"
-       "NetworkInfoIP=:NetworkInfoIP,NetworkInfoMAC=:NetworkInfoMAC,"
-       "NetworkInfoGateway=:NetworkInfoGateway,NetworkSubnetMask=:NetworkSubnetMask,"
-       "IPAddressStr=:IPAddressStr,MACAddressStr=:MACAddressStr,IPGatewayStr=:IPGatewayStr,"
-       "IPSubnetMaskStr=:IPSubnetMaskStr,IPNetworkStr=:IPNetworkStr,IsServerOS=:IsServerOS,"
-       "IsDNSServer=:IsDNSServer,IsDHCPServer=:IsDHCPServer,IsWinsServer=:IsWinsServer,"
-       "IsDC=:IsDC,IsPDC=:IsPDC,IsBDC=:IsBDC,IsSQL=:IsSQL,IsTimeServer=:IsTimeServer,"
-       "IsPrintServer=:IsPrintServer,IsDialinServer=:IsDialinServer,"
-       "IsTerminalServer=:IsTerminalServer,IsMSCSSevrer=:IsMSCSSevrer,"
-       "IsLocalBrowser=:IsLocalBrowser,IsDomainMasterBrowser=:IsDomainMasterBrowser,"
-       "IsMasterBrowser=:IsMasterBrowser,IsBackupBrowser=:IsBackupBrowser,"
-       "IsPotentialBrowser=:IsPotentialBrowser,MemTotalPhysicalMB=:MemTotalPhysicalMB,"
-       "DeletedDate=NULL,LastOnline=:LastOnline,LastUserUpdate=:LastUserUpdate,"
-       "LastHWUpdate=:LastHWUpdate,LastBootTime=:LastBootTime,LastAltered=Now(),"
-       "CluIsCluster=:CluIsCluster,CluIsVirtual=:CluIsVirtual,CluClusterName=:CluClusterName,"
-       "CluNodeCount=:CluNodeCount WHERE Id=:Id"},
+       "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=TRUE," + UpdateComputerIdentity() +
+           "UserName=:UserName,LogonDomain=:LogonDomain," + UpdateComputerFacts() +
+           UpdateComputerScanTail()},
       {TStatement::UpdateComputerScanNoUser, "UpdateComputerScanNoUser",
-       "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=FALSE,ComputerName=:ComputerName,"
-       "CPUAchitecture=:CPUAchitecture,SerialNumber=:SerialNumber,Model=:Model,"
-       "Manufacturer=:Manufacturer,ChassisType=:ChassisType,PlatformID=:PlatformID,"
-       "VersionMajor=:VersionMajor,VersionMinor=:VersionMinor,sv101Type=:sv101Type,"
-       "Comment=:Comment,TzsType=:TzsType,OSProductName=:OSProductName,"
-       "OSCurrentVersion=:OSCurrentVersion,OSCurrentType=:OSCurrentType,"
-       "OSCurrentBuildNumber=:OSCurrentBuildNumber,OSSystemRoot=:OSSystemRoot,"
-       "OSProductID=:OSProductID,OSRegisteredOwner=:OSRegisteredOwner,"
-       "OSRegisteredOrganization=:OSRegisteredOrganization,"
-       "OSServicePackVersion=:OSServicePackVersion,OSInstallDate=:OSInstallDate,"
-       "NetworkInfoIP=:NetworkInfoIP,NetworkInfoMAC=:NetworkInfoMAC,"
-       "NetworkInfoGateway=:NetworkInfoGateway,NetworkSubnetMask=:NetworkSubnetMask,"
-       "IPAddressStr=:IPAddressStr,MACAddressStr=:MACAddressStr,IPGatewayStr=:IPGatewayStr,"
-       "IPSubnetMaskStr=:IPSubnetMaskStr,IPNetworkStr=:IPNetworkStr,IsServerOS=:IsServerOS,"
-       "IsDNSServer=:IsDNSServer,IsDHCPServer=:IsDHCPServer,IsWinsServer=:IsWinsServer,"
-       "IsDC=:IsDC,IsPDC=:IsPDC,IsBDC=:IsBDC,IsSQL=:IsSQL,IsTimeServer=:IsTimeServer,"
-       "IsPrintServer=:IsPrintServer,IsDialinServer=:IsDialinServer,"
-       "IsTerminalServer=:IsTerminalServer,IsMSCSSevrer=:IsMSCSSevrer,"
-       "IsLocalBrowser=:IsLocalBrowser,IsDomainMasterBrowser=:IsDomainMasterBrowser,"
-       "IsMasterBrowser=:IsMasterBrowser,IsBackupBrowser=:IsBackupBrowser,"
-       "IsPotentialBrowser=:IsPotentialBrowser,MemTotalPhysicalMB=:MemTotalPhysicalMB,"
-       "DeletedDate=NULL,LastOnline=:LastOnline,LastUserUpdate=:LastUserUpdate,"
-       "LastHWUpdate=:LastHWUpdate,LastBootTime=:LastBootTime,LastAltered=Now(),"
-       "CluIsCluster=:CluIsCluster,CluIsVirtual=:CluIsVirtual,CluClusterName=:CluClusterName,"
-       "CluNodeCount=:CluNodeCount WHERE Id=:Id"},
+       "UPDATE Computers SET IsOnline=:IsOnline,IsLoggedOn=FALSE," + UpdateComputerIdentity() +
+           UpdateComputerFacts() + UpdateComputerScanTail()},
       {TStatement::Version9Select, "Version9Select",
        "SELECT ID, NetworkInfoIP, NetworkInfoMAC, NetworkInfoGateway,"
        " NetworkSubnetMask FROM Computers;"},

@@ -3,6 +3,7 @@
 // so the conversion is checked on nmblookup's output as it prints it, and the runs on programs
 // that are there.
 #include "platform/network/name_table.h"
+#include "nbtstat_heading.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,19 +24,6 @@
 namespace quenlar {
 namespace {
 
-std::string Heading(const std::string& address) {
-  return "\n"
-         "Local Area Connection:\n"
-         "Node IpAddress: [" +
-         address +
-         "] Scope Id: []\n"
-         "\n"
-         "           NetBIOS Remote Machine Name Table\n"
-         "\n"
-         "       Name               Type         Status\n"
-         "    ---------------------------------------------\n";
-}
-
 // nmblookup -A of a Windows XP workstation with a user logged on.
 const char* const kWorkstationReply =
     "Looking up status of 192.0.2.7\n"
@@ -49,7 +37,7 @@ const char* const kWorkstationReply =
     "\tMAC Address = 00-0C-29-4F-8E-3A\n"
     "\n";
 
-const std::string kWorkstationTable = Heading("192.0.2.7") +
+const std::string kWorkstationTable = test::NbtstatHeading("192.0.2.7") +
                                       "WS0001         <00>  UNIQUE      Registered\n"
                                       "DEMO           <00>  GROUP       Registered\n"
                                       "WS0001         <20>  UNIQUE      Registered\n"
@@ -78,17 +66,17 @@ TEST(NbtstatFromNmblookupTest, RewritesEveryNameAsNbtstatPrintsIt) {
        "\n"
        "\tMAC Address = 00-00-00-00-00-00\n"
        "\n",
-       Heading("10.1.2.3") + "FILESERVER     <00>  UNIQUE      Registered\n"
-                             "WORKGROUP      <1D>  UNIQUE      Registered\n"
-                             "..__MSBROWSE__.<01>  GROUP       Registered\n"
-                             "ACCOUNTING PC  <00>  UNIQUE      Conflict\n"
-                             "VERYLONGNAME123<20>  UNIQUE      Registered\n"
-                             "OLDUSER        <03>  UNIQUE      Deregistered\n"
-                             "\n"
-                             "MAC Address = 00-00-00-00-00-00\n"},
+       test::NbtstatHeading("10.1.2.3") + "FILESERVER     <00>  UNIQUE      Registered\n"
+                                          "WORKGROUP      <1D>  UNIQUE      Registered\n"
+                                          "..__MSBROWSE__.<01>  GROUP       Registered\n"
+                                          "ACCOUNTING PC  <00>  UNIQUE      Conflict\n"
+                                          "VERYLONGNAME123<20>  UNIQUE      Registered\n"
+                                          "OLDUSER        <03>  UNIQUE      Deregistered\n"
+                                          "\n"
+                                          "MAC Address = 00-00-00-00-00-00\n"},
       {"a reply without MAC line, CR LF line ends",
        "Looking up status of 192.0.2.8\r\n\tPC8             <00> -         B <ACTIVE> \r\n",
-       Heading("192.0.2.8") + "PC8            <00>  UNIQUE      Registered\n\n" +
+       test::NbtstatHeading("192.0.2.8") + "PC8            <00>  UNIQUE      Registered\n\n" +
            "MAC Address = 00-00-00-00-00-00\n"},
       {"no reply", "Looking up status of 192.0.2.99\nNo reply from 192.0.2.99\n\n", std::nullopt},
       {"nothing", "", std::nullopt},
@@ -104,7 +92,7 @@ TEST(NbtstatFromNmblookupTest, RewritesEveryNameAsNbtstatPrintsIt) {
 
 TEST(NbtstatTableTextTest, CutsNamesToFifteenCharacters) {
   EXPECT_EQ(NbtstatTableText(0x7F000001, {{"ABCDEFGHIJKLMNOPQR", 0x20, false}}, 0x0123456789AB),
-            Heading("127.0.0.1") +
+            test::NbtstatHeading("127.0.0.1") +
                 "ABCDEFGHIJKLMNO<20>  UNIQUE      Registered\n\nMAC Address = 01-23-45-67-89-AB\n");
 }
 
