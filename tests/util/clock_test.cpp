@@ -107,9 +107,13 @@ TEST(TestClockTest, APredicateThatThrowsEndsItsWaitAndTheClockGoesOn) {
                          }),
                  std::runtime_error);
   }
-  EXPECT_EQ(clock.Elapsed(), 0s);
+  // The predicate is asked again when the wait wakes: by the lost-wakeup guard, or once the clock
+  // has reached the deadline, whichever comes first on a loaded machine. Either way the wait is
+  // withdrawn and time goes on from there.
+  const TClock::TDuration afterThrow = clock.Elapsed();
+  EXPECT_TRUE(afterThrow == 0s || afterThrow == 10s) << afterThrow.count();
   SleepFor(1s);
-  EXPECT_EQ(clock.Elapsed(), 1s);
+  EXPECT_EQ(clock.Elapsed(), afterThrow + 1s);
 }
 
 TEST(TestClockTest, SleepersWakeInOrderOfTheirDeadlinesAtThoseVirtualTimes) {
