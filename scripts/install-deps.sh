@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev
   libsqlite3-dev
+  nlohmann-json3-dev
   clang-format
   locales
   fping

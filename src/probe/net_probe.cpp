@@ -68,6 +68,8 @@ TNetProbe::TNetProbe(bool consoleMode) : consoleOutput_(consoleMode) {
 }
 
 TNetProbe::~TNetProbe() {
+  // No pool may call back into a probe that is going away.
+  StopLatePools();
   LogMsg("Destroy : " + ProgramFileName() + " " + ProgramFileVersion(), log_level::kDebug,
          "TNetProbe.destroy", "");
   NativeDB.reset();
@@ -274,6 +276,11 @@ void TNetProbe::OpenJetDatabase() {
       LogMsg("Database Version (Jet) : " + IntToStr(JetDB->DBVersion()), log_level::kInfo,
              kUpdateData, "");
       JetDB->CheckAndUpgradeDB();
+      std::error_code missing;
+      if (isNew && std::filesystem::exists(ToLocalPath(nativePath_), missing)) {
+        LogMsg("Importing native database.", log_level::kNotice, kUpdateData, "");
+        ImportDrumlaneDB(nativePath_);
+      }
     }
   } catch (const std::exception& error) {
     throw Exception("The database could not be opened cannot continue : " +
@@ -363,8 +370,12 @@ void TNetProbe::AgeRecords() {
 void TNetProbe::UpdateStats(TDateTime start) {
   LogMsg("Updating Stats", log_level::kDebug, kUpdateData, "");
   TzsQuenlarServerStats sample;
+  std::int64_t pingTotal;
+  std::int32_t pingCount;
   {
     std::lock_guard guard(Lock);
+    pingTotal = PingTotalMS;
+    pingCount = PingCount;
     if (UseJet) {
       JetDB->GetDatabaseStats(dbStats_);
     } else {
@@ -379,9 +390,9 @@ void TNetProbe::UpdateStats(TDateTime start) {
   sample.TimeStamp = now;
   sample.ScanDurationDays = static_cast<float>(now - start);
   sample.AvgPingMS =
-      PingCount == 0
+      pingCount == 0
           ? 0
-          : static_cast<std::uint16_t>(RoundHalfEven(static_cast<double>(PingTotalMS) / PingCount));
+          : static_cast<std::uint16_t>(RoundHalfEven(static_cast<double>(pingTotal) / pingCount));
   AppendStatsRecord(sample, statsPath_);
 }
 
@@ -413,8 +424,11 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
   try {
     if (consoleOutput_) PrintBanner();
     LogMsg("Begin scan", log_level::kDebug, kUpdateData, "");
-    PingTotalMS = 0;
-    PingCount = 0;
+    {
+      std::lock_guard guard(Lock);
+      PingTotalMS = 0;
+      PingCount = 0;
+    }
     start = Now();
 
     LogMsg("Loading QuenlarServerSettings", log_level::kDebug, kUpdateData, "");
@@ -431,8 +445,17 @@ void TNetProbe::UpdateData(bool Discover, bool MonthlyStats) {
     if (!LoadNativeDatabase()) throw TRunEnded{};
 
     NewComputers.Clear();
+    {
+      std::lock_guard guard(Lock);
+      Unreachable.Clear();
+    }
     bool discoveryOff = IncludeOnlyListedComputers();
     if (Discover && !discoveryOff) DiscoverComputers();
+
+    SoftwarePass();
+    HardwarePass();
+    UserPass();
+    PingPass();
 
     AgeRecords();
     SaveNativeDatabase();
