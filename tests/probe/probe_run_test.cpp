@@ -329,7 +329,10 @@ TEST_F(ProbeStatsRunTest, EachRunAppendsOneByteExactSample) {
     ASSERT_TRUE(store.ComputerUpdateInstalls("WKS", titles, error)) << error;
     ASSERT_TRUE(store.Save(error)) << error;
   }
-  WriteSettings("");
+  // Both computers are excluded from every pass, so the sample shows the stored state.
+  WriteSettings("ComputerListEnabled=1\r\nUseExcludeFile=1\r\n",
+                "[ComputerIncludeExcludeList]\r\nComputerIncludeExcludeList0=SRV\r\n"
+                "ComputerIncludeExcludeList1=WKS\r\n");
   TDateTime before = Now();
   RunProgram("skarvo", {"/NoDiscover"}, {});
   TDateTime after = Now();

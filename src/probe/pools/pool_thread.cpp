@@ -43,12 +43,15 @@ void StartPoolThread(std::function<void()> body, TPoolThreadPriority priority) {
                         participant = std::optional<TClockParticipant>(std::in_place)]() mutable {
       if (priority == TPoolThreadPriority::BelowNormal) LowerThisThreadsPriority();
       body();
-      // Everything the thread held goes before it counts as ended.
+      // Everything the thread held goes before it counts as ended. It leaves the clock only
+      // then: a test clock that saw it gone earlier could end a wait for it before it counted.
       body = nullptr;
+      {
+        std::lock_guard guard(Alive().mutex);
+        --Alive().alive;
+        Alive().ended.notify_all();
+      }
       participant.reset();
-      std::lock_guard guard(Alive().mutex);
-      --Alive().alive;
-      Alive().ended.notify_all();
     });
     thread.detach();
   } catch (...) {
