@@ -1,5 +1,6 @@
 // skarvo: the network probe. One scan run per launch; always exits with code 0.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/system/process_context.h"
 #include "platform/system/program_info.h"
 #include "probe/net_probe.h"
+#include "probe/pools/pool_thread.h"
 #include "probe/probe_switches.h"
 #include "util/exception.h"
 
@@ -36,6 +38,12 @@ int main(int argc, char** argv) {
     probe.reset();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", DescribeException(error).c_str());
+  }
+  // A worker still hanging in a call to a computer can no longer reach the probe, but it would
+  // outlive what it uses while the program unwinds: the run is over, so end the process now.
+  if (PoolThreadsAlive() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(0);
   }
   return 0;
 }

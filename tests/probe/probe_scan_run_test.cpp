@@ -342,5 +342,32 @@ TEST_F(ProbeScanRunTest, ASecondProbeDuringARunTouchesNothing) {
   EXPECT_EQ(JetComputers().size(), 3u);
 }
 
+TEST_F(ProbeScanRunTest, APassThatOutlivesItsWaitIsLeftAndTheRunStillEnds) {
+  // One worker, and every computer takes seconds per call: the software pass cannot end within
+  // 8 x 300 ms.
+  for (const char* name : {"WS1", "WS2", "PC1"}) {
+    std::string address = name == std::string("PC1")   ? "127.1.0.2"
+                          : name == std::string("WS1") ? "127.1.0.21"
+                                                       : "127.1.0.22";
+    lab_.Write(std::string("hosts/") + name + ".ini",
+               Host(name, address, true, "", "[Faults]\ndelay_ms = 2000\n"));
+  }
+  Settings("MaxThreads=1\r\nProbeTimeOut=300\r\n");
+  auto run = Run();
+  EXPECT_EQ(run.exitCode, 0);
+  auto events = LastRun();
+  auto timedOut = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Message.rfind("WAIT_TIMEOUT : ", 0) == 0;
+  });
+  ASSERT_NE(timedOut, events.end());
+  EXPECT_EQ(timedOut->Level, 4);
+  EXPECT_EQ(timedOut->Procedure, "TNetProbe.ExecSoftwareProbe");
+  EXPECT_EQ(events.back().Message, "Destroy : skarvo 1.0.0.0");
+  EXPECT_TRUE(Logged("Database Compacted : " + data_.Path().string() + "/qsr.mdb"));
+  // Both stores are whole for the next run.
+  Native();
+  EXPECT_NO_THROW(JetComputers());
+}
+
 }  // namespace
 }  // namespace quenlar
