@@ -58,5 +58,23 @@ TEST(EventLogToolTest, AReaderThatClosesEarlyEndsTheOutputNotTheProgram) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The records of the probe's last run only: from the last line its start files, at the levels
+// asked for.
+TEST(EventLogToolTest, LastRunShowsTheRecordsFromTheProbesLastStart) {
+  TTempDir dir;
+  std::filesystem::path log = dir.Path() / "Skarvo.evt";
+  WriteLog(log, {MakeEventRecord("skarvo 1.0.0.0", 5, kTime, "skarvo", "TNetProbe.create", ""),
+                 MakeEventRecord("first run", 5, kTime, "skarvo", "TNetProbe.UpdateData", ""),
+                 MakeEventRecord("skarvo 1.0.0.0", 5, kTime, "skarvo", "TNetProbe.create", ""),
+                 MakeEventRecord("detail", 7, kTime, "skarvo", "TNetProbe.UpdateData", ""),
+                 MakeEventRecord("second run", 5, kTime, "skarvo", "TNetProbe.UpdateData", "")});
+  TProgramRun run = RunProgram("quenlar-eventlog", {log.string(), "--last-run", "-l", "5"}, {});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::string when = "2024-01-02 03:04:05  " + EventLevelName(5) + "  ";
+  EXPECT_EQ(run.output, when + "skarvo 1.0.0.0  (TNetProbe.create)\n" + when +
+                            "second run  (TNetProbe.UpdateData)\n"
+                            "Events Scanned: 5  Displayed Events: 2\n");
+}
+
 }  // namespace
 }  // namespace quenlar

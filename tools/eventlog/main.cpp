@@ -1,6 +1,6 @@
 // quenlar-eventlog: prints the newest records of an event log file, oldest first, in the
 // columns of the console's log view, control characters of the texts written as "\xHH".
-//   quenlar-eventlog FILE [-n MAX] [-l LEVEL]
+//   quenlar-eventlog FILE [-n MAX] [-l LEVEL] [--last-run]
 #include <cstdio>
 #include <string>
 
@@ -14,11 +14,14 @@
 
 namespace {
 
+constexpr const char* kProbeStartProcedure = "TNetProbe.create";
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: quenlar-eventlog FILE [-n MAX] [-l LEVEL]\n"
-               "  -n MAX    read at most MAX of the newest records (default 4000)\n"
-               "  -l LEVEL  show records of severity LEVEL (0 to 7) or lower (default 7)\n");
+               "usage: quenlar-eventlog FILE [-n MAX] [-l LEVEL] [--last-run]\n"
+               "  -n MAX      read at most MAX of the newest records (default 4000)\n"
+               "  -l LEVEL    show records of severity LEVEL (0 to 7) or lower (default 7)\n"
+               "  --last-run  show only the records of the probe's last run (from its start)\n");
   return 2;
 }
 
@@ -31,9 +34,12 @@ int main(int argc, char** argv) {
   std::string path;
   int max = 4000;
   int level = 7;
+  bool lastRun = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "-n" || arg == "-l") && i + 1 < argc) {
+    if (arg == "--last-run") {
+      lastRun = true;
+    } else if ((arg == "-n" || arg == "-l") && i + 1 < argc) {
       int value = StrToIntDef(argv[++i], -1);
       if (value < 0) return Usage();
       (arg == "-n" ? max : level) = value;
@@ -47,8 +53,18 @@ int main(int argc, char** argv) {
   try {
     TzsEventArray events;
     int count = ReadEventLog(max, events, path);
+    int first = 0;
+    if (lastRun) {
+      // A run starts with the line the probe files when it is created.
+      for (int i = count - 1; i >= 0; --i) {
+        if (events[static_cast<std::size_t>(i)].Procedure == kProbeStartProcedure) {
+          first = i;
+          break;
+        }
+      }
+    }
     int shown = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
       const auto& event = events[static_cast<std::size_t>(i)];
       if (event.Level > level) continue;
       ++shown;
