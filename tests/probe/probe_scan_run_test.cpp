@@ -369,5 +369,58 @@ TEST_F(ProbeScanRunTest, APassThatOutlivesItsWaitIsLeftAndTheRunStillEnds) {
   EXPECT_NO_THROW(JetComputers());
 }
 
+TEST_F(ProbeScanRunTest, ADatabaseThatRefusesWritesCostsOnlyItsOwnRecords) {
+  Settings("");
+  Run();
+  {
+    // Every change to a computer's row now fails, as a full disk would make it.
+    TJetConnection connection;
+    connection.Open(data_.Path().string() + "/qsr.mdb");
+    TJetQuery trigger(connection);
+    trigger.SetSQL(
+        "CREATE TRIGGER RefuseWrites BEFORE UPDATE ON Computers "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    trigger.ExecSQL();
+  }
+  Settings(AllDue());
+  Run({"/NoDiscover"});
+  auto events = LastRun();
+  auto refused = std::find_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Procedure == "TdmQuenlar_DB.UpdateComputerHWUserInfo" && e.Level == 3;
+  });
+  EXPECT_NE(refused, events.end());
+  // The native store still took every result, and the run went to its end.
+  EXPECT_EQ(events.back().Message, "Destroy : skarvo 1.0.0.0");
+  auto native = Native();
+  TMachineInfoRec_QS2 record;
+  TStringList installed, removed;
+  std::string error;
+  ASSERT_TRUE(native->ComputerGetRecord("WS1", record, installed, removed, error)) << error;
+  EXPECT_GT(record.LastHWUpdate, events.front().Time - 1e-6);
+}
+
+TEST_F(ProbeScanRunTest, ANativeStoreThatCannotBeSavedKeepsItsLastState) {
+  Settings("");
+  Run();
+  // Saving backs the files up first; a folder where a backup goes makes every save fail.
+  std::filesystem::remove(data_.Path() / "Probe.cmp~");
+  std::filesystem::create_directory(data_.Path() / "Probe.cmp~");
+  std::ofstream(data_.Path() / "Probe.cmp~" / "keep") << "x";
+  lab_.Write("hosts/WS3.ini", Host("WS3", "127.1.0.23", true, ""));
+  Settings(AllDue());
+  Run();
+  auto events = LastRun();
+  auto failed = std::count_if(events.begin(), events.end(), [](const TzsEventRecord& e) {
+    return e.Message.rfind("could not save database : ", 0) == 0 && e.Level == 3;
+  });
+  EXPECT_GE(failed, 1);
+  EXPECT_EQ(events.back().Message, "Destroy : skarvo 1.0.0.0");
+  // The database has the new computer; the native store is as the first run left it.
+  EXPECT_TRUE(JetComputers().count("WS3"));
+  auto native = Native();
+  EXPECT_EQ(native->ComputerFind("WS3"), -1);
+  EXPECT_GE(native->ComputerFind("WS1"), 0);
+}
+
 }  // namespace
 }  // namespace quenlar
