@@ -222,27 +222,47 @@ void TNetProbe::TruncateLog() {
   if (!eventLogPath_.empty()) TruncateEventLog(keep, eventLogPath_);
 }
 
-// A new database starts as a copy of the template; the copy appears at its path whole or not
-// at all, and never replaces a file that is already there.
-bool TNetProbe::CreateJetFromTemplate(bool replaceEmpty) {
-  auto target = ToLocalPath(jetPath_);
-  auto temp = target;
-  temp += ".new" + IntToStr(getpid());
+// A new database is built beside its final name, from a copy of the template, and takes that
+// name only once it is upgraded and filled: a run that ends half-way leaves no half-made
+// database that the next run would take for a finished one.
+std::filesystem::path TNetProbe::NewJetPath() const {
+  auto path = ToLocalPath(jetPath_);
+  path += ".new";
+  return path;
+}
+
+void TNetProbe::RemoveNewJet() const {
   std::error_code error;
-  std::filesystem::copy_file(ToLocalPath(regSettings_.JetDB), temp,
-                             std::filesystem::copy_options::overwrite_existing, error);
-  bool created = false;
-  if (!error) {
-    // An empty file holds nothing, so the copy may take its place; anything else stays.
-    created = replaceEmpty && IsEmptyFile(target) ? rename(temp.c_str(), target.c_str()) == 0
-                                                  : link(temp.c_str(), target.c_str()) == 0;
+  // A journal left by an earlier attempt would be rolled into the fresh copy.
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    auto file = NewJetPath();
+    file += suffix;
+    std::filesystem::remove(file, error);
   }
-  std::filesystem::remove(temp, error);
-  return created;
+}
+
+bool TNetProbe::CopyJetTemplate() const {
+  RemoveNewJet();
+  std::error_code error;
+  std::filesystem::copy_file(ToLocalPath(regSettings_.JetDB), NewJetPath(),
+                             std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+// The finished database appears at its path whole or not at all, and never replaces a file
+// that is already there (an empty one holds nothing and may be replaced).
+bool TNetProbe::PublishNewJet(bool replaceEmpty) const {
+  auto target = ToLocalPath(jetPath_);
+  auto temp = NewJetPath();
+  bool published = replaceEmpty && IsEmptyFile(target) ? rename(temp.c_str(), target.c_str()) == 0
+                                                       : link(temp.c_str(), target.c_str()) == 0;
+  RemoveNewJet();
+  return published;
 }
 
 void TNetProbe::OpenJetDatabase() {
   TDateTime timer = Now();
+  bool isNew = false;
   try {
     std::error_code error;
     // A zero-length file is what a crash while creating leaves: it holds nothing, so it counts
@@ -252,12 +272,12 @@ void TNetProbe::OpenJetDatabase() {
       LogMsg("The Jet database file is empty and is created again : " + jetPath_,
              log_level::kWarning, kUpdateData, "");
     }
-    bool isNew = isEmpty || !std::filesystem::exists(ToLocalPath(jetPath_), error);
+    isNew = isEmpty || !std::filesystem::exists(ToLocalPath(jetPath_), error);
     if (isNew) {
       if (!regSettings_.JetDB.empty() &&
           std::filesystem::is_regular_file(ToLocalPath(regSettings_.JetDB), error)) {
         LogMsg("Creating Jet database : " + jetPath_, log_level::kWarning, kUpdateData, "");
-        if (!CreateJetFromTemplate(isEmpty)) {
+        if (!CopyJetTemplate()) {
           LogMsg("Cannot create JetDB file, using native database only : " + jetPath_,
                  log_level::kError, kUpdateData, "");
           UseJet = false;
@@ -271,18 +291,32 @@ void TNetProbe::OpenJetDatabase() {
     if (UseJet) {
       LogMsg("Opening Jet Database : " + jetPath_, log_level::kDebug, kUpdateData, "");
       std::lock_guard guard(Lock);
-      JetDB->OpenDatabase(jetPath_);
+      JetDB->OpenDatabase(isNew ? NewJetPath().string() : jetPath_);
       SleepFor(std::chrono::milliseconds(500));
       LogMsg("Database Version (Jet) : " + IntToStr(JetDB->DBVersion()), log_level::kInfo,
              kUpdateData, "");
       JetDB->CheckAndUpgradeDB();
-      std::error_code missing;
-      if (isNew && std::filesystem::exists(ToLocalPath(nativePath_), missing)) {
-        LogMsg("Importing native database.", log_level::kNotice, kUpdateData, "");
-        ImportDrumlaneDB(nativePath_);
+      if (isNew) {
+        std::error_code missing;
+        if (std::filesystem::exists(ToLocalPath(nativePath_), missing)) {
+          LogMsg("Importing native database.", log_level::kNotice, kUpdateData, "");
+          ImportDrumlaneDB(nativePath_);
+        }
+        JetDB->CloseDatabase();
+        if (PublishNewJet(isEmpty)) {
+          JetDB->OpenDatabase(jetPath_);
+        } else {
+          LogMsg("Cannot create JetDB file, using native database only : " + jetPath_,
+                 log_level::kError, kUpdateData, "");
+          UseJet = false;
+        }
       }
     }
   } catch (const std::exception& error) {
+    if (isNew) {
+      JetDB->CloseDatabase();
+      RemoveNewJet();
+    }
     throw Exception("The database could not be opened cannot continue : " +
                     std::string(error.what()));
   }

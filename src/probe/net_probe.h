@@ -2,6 +2,7 @@
 // The probe: one scan run per launch. TNetProbe owns the run's settings, stores and lists and
 // is the log call every part of the run reports through.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -85,7 +86,10 @@ class TNetProbe {
   bool LoadNativeDatabase();
   void SaveNativeDatabase();
   void AgeNativeRecords(TDateTime cutOff);
-  bool CreateJetFromTemplate(bool replaceEmpty);
+  std::filesystem::path NewJetPath() const;
+  void RemoveNewJet() const;
+  bool CopyJetTemplate() const;
+  bool PublishNewJet(bool replaceEmpty) const;
   void AgeRecords();
   void UpdateStats(TDateTime start);
   void AverageStats();

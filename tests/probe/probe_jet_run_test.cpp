@@ -92,6 +92,24 @@ TEST_F(ProbeJetRunTest, ANewDatabaseIsCopiedOpenedUpgradedAndCompacted) {
   EXPECT_EQ(second->Message, "Database Version (Jet) : 10");
 }
 
+// A run that died while it built a new database left its unfinished copy and a journal beside
+// it; the next run builds the database afresh and leaves nothing of either.
+TEST_F(ProbeJetRunTest, AnUnfinishedNewDatabaseIsBuiltAgain) {
+  test::WriteBytes(JetPath() + ".new", "half a database");
+  test::WriteBytes(JetPath() + ".new-journal", "a journal of another database");
+  auto events = Run();
+  EXPECT_NE(Find(events, "Database upgrade SUCCESS to version : 10"), nullptr);
+  EXPECT_NE(Find(events, "Database Compacted : "), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(JetPath() + ".new"));
+  EXPECT_FALSE(std::filesystem::exists(JetPath() + ".new-journal"));
+  TJetConnection connection;
+  connection.Open(JetPath());
+  TJetQuery query(connection);
+  query.SetSQL("SELECT COUNT(*) AS RowCount FROM DBVersions;");
+  query.Open();
+  EXPECT_EQ(query.AsInteger("RowCount"), 11);
+}
+
 TEST_F(ProbeJetRunTest, AMissingTemplateLeavesTheNativeStoreAlone) {
   SetMachineValue("JetDB", (data_.Path() / "no-template.mdb").string());
   auto events = Run();
