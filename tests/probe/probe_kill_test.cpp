@@ -3,10 +3,8 @@
 // run is lost.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
-#include <fcntl.h>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -15,11 +13,10 @@
 
 #include "labgen/lab_generator.h"
 #include "probe_run_fixture.h"
+#include "run_program.h"
 #include "storage/jet/jet_connection.h"
 #include "storage/jet/jet_query.h"
 #include "storage/native/software_database.h"
-
-extern char** environ;
 
 namespace quenlar {
 namespace {
@@ -48,22 +45,7 @@ class ProbeKillTest : public ProbeRunTest {
         "[Domains]\r\nDomains0=KILLA\r\n");
   }
 
-  pid_t Start() {
-    std::string program = binDir_ + "/skarvo";
-    std::string labEnv = "QUENLAR_LAB_DIR=" + lab_.Path().string();
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    env.push_back(labEnv.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
+  pid_t Start() { return StartProgram("skarvo", {}, {{"QUENLAR_LAB_DIR", lab_.Path().string()}}); }
 
   static void Reap(pid_t pid) {
     int status = 0;

@@ -2,10 +2,8 @@
 // that fails and is skipped by the later passes, the name filter, discovery switched off, record
 // ageing in both stores, a second probe during a run, and a new database filled from the native
 // store before the passes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -25,8 +23,6 @@
 #include "storage/jet/jet_query.h"
 #include "storage/native/software_database.h"
 #include "util/clock_for_tests.h"
-
-extern char** environ;
 
 namespace quenlar {
 namespace {
@@ -306,19 +302,7 @@ TEST_F(ProbeScanRunTest, ASecondProbeDuringARunTouchesNothing) {
   lab_.Write("hosts/WS1.ini",
              Host("WS1", "127.1.0.21", true, "jdoe", "[Faults]\ndelay_ms = 300\n"));
   Settings("");
-  std::string program = binDir_ + "/skarvo";
-  std::string labEnv = "QUENLAR_LAB_DIR=" + lab_.Dir().string();
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  env.push_back(labEnv.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char* argv[] = {program.data(), nullptr};
-  pid_t first = -1;
-  ASSERT_EQ(posix_spawn(&first, program.c_str(), &actions, nullptr, argv, env.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t first = StartProgram("skarvo", {}, {{"QUENLAR_LAB_DIR", lab_.Dir().string()}});
   // Once the first run is in its software pass, a second one is started.
   for (int i = 0; i < 600 && !Logged("Creating 4 threads."); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

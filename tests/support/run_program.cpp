@@ -25,26 +25,48 @@ std::string Drain(int fd) {
   close(fd);
   return data;
 }
+
+// The program's path, its arguments and this process's environment with the extras, as the
+// spawn call takes them.
+struct TSpawnLine {
+  std::string path;
+  std::vector<std::string> argStrings, envStrings;
+  std::vector<char*> argv, envp;
+
+  TSpawnLine(const std::string& program, const std::vector<std::string>& args,
+             const std::vector<std::pair<std::string, std::string>>& env) {
+    const char* binDir = std::getenv("QUENLAR_BIN_DIR");
+    if (binDir == nullptr) throw std::runtime_error("QUENLAR_BIN_DIR is not set");
+    path = std::string(binDir) + "/" + program;
+    for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+    for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    argStrings.push_back(path);
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    for (auto& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+  }
+};
 }  // namespace
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::pair<std::string, std::string>>& env) {
+  TSpawnLine line(program, args, env);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int spawned =
+      posix_spawn(&pid, line.path.c_str(), &actions, nullptr, line.argv.data(), line.envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + line.path);
+  return pid;
+}
 
 TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& env) {
-  const char* binDir = std::getenv("QUENLAR_BIN_DIR");
-  if (binDir == nullptr) throw std::runtime_error("QUENLAR_BIN_DIR is not set");
-  std::string path = std::string(binDir) + "/" + program;
-
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
-  for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{path};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
+  TSpawnLine line(program, args, env);
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
@@ -52,11 +74,12 @@ TProgramRun RunProgram(const std::string& program, const std::vector<std::string
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   pid_t pid;
-  int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int spawned =
+      posix_spawn(&pid, line.path.c_str(), &actions, nullptr, line.argv.data(), line.envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);
-  if (spawned != 0) throw std::runtime_error("cannot start " + path);
+  if (spawned != 0) throw std::runtime_error("cannot start " + line.path);
   TProgramRun run;
   std::thread errReader([&] { run.errors = Drain(err[0]); });
   run.output = Drain(out[0]);

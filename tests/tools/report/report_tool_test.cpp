@@ -29,6 +29,10 @@ struct TCase {
   std::string format;
 };
 
+void PrintTo(const TCase& c, std::ostream* out) {
+  *out << (c.store == TStore::Database ? "database, " : "native store, ") << c.format;
+}
+
 std::string Name(const ::testing::TestParamInfo<TCase>& info) {
   return (info.param.store == TStore::Database ? "Database_" : "Native_") + info.param.format;
 }

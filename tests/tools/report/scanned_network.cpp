@@ -35,7 +35,9 @@ TScannedNetwork::TScannedNetwork(std::size_t hosts) {
   options.hosts = hosts;
   options.seed = 7;
   options.softwareTitles = 40;
-  const TGeneratedLab generated = GenerateLab(options);
+  TGeneratedLab generated = GenerateLab(options);
+  // Slow hosts would only make every test that builds this network wait.
+  for (TLabHost& host : generated.hosts) host.faults.delayMs = 0;
   WriteGeneratedLab(labDir_.Path(), generated, options);
   TScopedLab lab(labDir_.Path());
   for (const TLabHost& host : generated.hosts) {
