@@ -50,3 +50,38 @@ std::unique_ptr<TServiceManager> TServiceManager::Open(std::string_view computer
 }
 
 }  // namespace quenlar
+
+namespace quenlar {
+
+using service_error::kNotSupported;
+
+int TServiceManager::QueryConfig(const std::string&, TServiceConfig&) {
+  return kNotSupported;
+}
+int TServiceManager::EnumServices(std::vector<TServiceEntry>&) {
+  return kNotSupported;
+}
+int TServiceManager::CreateService(const std::string&, const TServiceConfig&) {
+  return kNotSupported;
+}
+int TServiceManager::DeleteService(const std::string&) {
+  return kNotSupported;
+}
+int TServiceManager::StartService(const std::string&) {
+  return kNotSupported;
+}
+int TServiceManager::StopService(const std::string&, TServiceStatus&) {
+  return kNotSupported;
+}
+int TServiceManager::ChangeServiceAccount(const std::string&, const std::string&,
+                                          const std::string&) {
+  return kNotSupported;
+}
+int TServiceManager::LockDatabase() {
+  return kNotSupported;
+}
+int TServiceManager::UnlockDatabase() {
+  return kNotSupported;
+}
+
+}  // namespace quenlar

@@ -28,8 +28,18 @@ struct TServiceStatus {
 // Codes of the service-manager calls (Windows system error codes).
 namespace service_error {
 inline constexpr int kSuccess = 0;
+inline constexpr int kNotSupported = 1;
 inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidName = 123;
+inline constexpr int kServiceRequestTimeout = 1053;
+inline constexpr int kServiceDatabaseLocked = 1055;
+inline constexpr int kServiceAlreadyRunning = 1056;
+inline constexpr int kInvalidServiceAccount = 1057;
+inline constexpr int kServiceDisabled = 1058;
 inline constexpr int kServiceDoesNotExist = 1060;
+inline constexpr int kServiceNotActive = 1062;
+inline constexpr int kServiceMarkedForDelete = 1072;
+inline constexpr int kServiceExists = 1073;
 inline constexpr int kRpcServerUnavailable = 1722;
 }  // namespace service_error
 
