@@ -1,7 +1,12 @@
 #include "util/date_time.h"
 
 #include <time.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "util/clock.h"
 #include "util/exception.h"
@@ -151,6 +156,27 @@ TDateTime TimeOf(TDateTime value) {
   return static_cast<double>(ToStamp(value).msOfDay) / kMSecsPerDay;
 }
 
+namespace {
+// localtime_r alone keeps the zone it first saw; tzset picks up a changed TZ, or a changed
+// /etc/localtime, but reads the zone file's status on every call. It is asked again when TZ
+// changes and otherwise at most once a second.
+void RefreshTimeZone() {
+  static std::mutex mutex;
+  static std::string lastZone;
+  static bool asked = false;
+  static std::chrono::steady_clock::time_point lastAsked;
+  const char* zone = std::getenv("TZ");
+  std::string current = zone != nullptr ? std::string("=") + zone : std::string();
+  auto now = std::chrono::steady_clock::now();
+  std::lock_guard guard(mutex);
+  if (asked && current == lastZone && now - lastAsked < std::chrono::seconds(1)) return;
+  tzset();
+  asked = true;
+  lastZone = current;
+  lastAsked = now;
+}
+}  // namespace
+
 TDateTime DateTimeFromUnix(std::int64_t unixSeconds, int msec) {
   // Fold an out-of-range millisecond count into the seconds.
   unixSeconds += msec / 1000;
@@ -161,8 +187,7 @@ TDateTime DateTimeFromUnix(std::int64_t unixSeconds, int msec) {
   }
   auto seconds = static_cast<time_t>(unixSeconds);
   tm local{};
-  // localtime_r alone keeps the zone it first saw; tzset picks up a changed TZ.
-  tzset();
+  RefreshTimeZone();
   if (localtime_r(&seconds, &local) == nullptr) {
     throw EConvertError("Invalid system time " + std::to_string(unixSeconds));
   }

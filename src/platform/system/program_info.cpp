@@ -17,8 +17,12 @@ std::filesystem::path ProgramPath() {
 }  // namespace
 
 std::string ProgramFileName() {
-  auto name = ProgramPath().filename().string();
-  return name.empty() ? std::string("quenlar") : name;
+  // Every log record names the program: read the link once.
+  static const std::string name = [] {
+    auto file = ProgramPath().filename().string();
+    return file.empty() ? std::string("quenlar") : file;
+  }();
+  return name;
 }
 
 std::filesystem::path ProgramDirectory() {

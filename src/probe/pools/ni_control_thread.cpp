@@ -52,6 +52,7 @@ void TNIControlThread::Terminate() {
 
 void TNIControlThread::Detach() {
   std::lock_guard guard(Lock);
+  std::unique_lock gate(relayGate_);
   detached_ = true;
 }
 
@@ -59,7 +60,7 @@ void TNIControlThread::RelayLog(const std::string& Msg, int Level, const std::st
                                 const std::string& ComputerName) {
   try {
     if (terminated_) return;
-    std::lock_guard guard(Lock);
+    std::shared_lock gate(relayGate_);
     if (detached_ || !callbacks_.Log) return;
     callbacks_.Log(Msg, Level, ProcName, ComputerName);
   } catch (...) {

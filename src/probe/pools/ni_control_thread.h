@@ -1,13 +1,15 @@
 #pragma once
 // The detail pool's controller: makes its workers, hands each computer of its own copy of the
 // list to the first idle worker, waits for the busy ones up to the probe time-out, has the
-// reaper end them and reports completion. Every call into the probe (results, completion,
-// relayed log lines) is made under the controller's Lock, one at a time; after Detach none is.
+// reaper end them and reports completion. Results and completion reach the probe under the
+// controller's Lock, one at a time; relayed log lines may come beside them. After Detach
+// nothing reaches the probe.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,10 @@ class TNIControlThread : public std::enable_shared_from_this<TNIControlThread> {
 
   // Serialises the calls into the probe; re-entered when a callback's failure is logged.
   std::recursive_mutex Lock;
-  bool detached_ = false;  // guarded by Lock
+  // Relayed log lines pass through this gate instead of Lock: the probe's log call keeps lines
+  // whole itself, and workers must not queue behind a result being stored to say a line.
+  std::shared_mutex relayGate_;
+  bool detached_ = false;  // changed under Lock and the gate
 
   // Guards the workers' idle state and the computers handed to them.
   std::mutex handOver_;
