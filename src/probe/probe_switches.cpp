@@ -6,8 +6,8 @@ namespace quenlar {
 
 TProbeSwitches ParseProbeSwitches(const std::string& commandLine) {
   TProbeSwitches switches;
-  switches.NoDiscover = ContainsText(commandLine, "/NoDiscover");
-  switches.MonthlyStats = ContainsText(commandLine, "/MonthlyStats");
+  switches.NoDiscover = ContainsText(commandLine, kNoDiscoverSwitch);
+  switches.MonthlyStats = ContainsText(commandLine, kMonthlyStatsSwitch);
   switches.SoftwareDebug = ContainsText(commandLine, "/SoftwareDebug");
   return switches;
 }

@@ -2,9 +2,9 @@
 // The probe's command line: switches are recognised anywhere in it, without regard to case.
 #include <string>
 
-namespace quenlar {
+#include "config/program_contract.h"
 
-inline constexpr const char* kProbeMutexName = "{D338E12F-71C0-4975-9E01-A3AD80B282B2}";
+namespace quenlar {
 
 struct TProbeSwitches {
   bool NoDiscover = false;
