@@ -70,31 +70,36 @@ void TNIControlThread::RelayLog(const std::string& Msg, int Level, const std::st
 
 void TNIControlThread::RelaySuccess(const TMachineInfoRec_QS2& record,
                                     const TPingResults& results) {
-  std::lock_guard guard(Lock);
-  if (detached_) return;
-  ++Done;
-  Percent = Total_ == 0 ? 100 : Done * 100 / Total_;
-  try {
-    if (callbacks_.OnSuccess) callbacks_.OnSuccess(record, Percent, results);
-  } catch (const std::exception& error) {
-    RelayLog("Exception : " + std::string(error.what()), log_level::kDebug, "TNetInfoThread.eFail",
-             record.ComputerName);
-  }
+  writer_->Post([self = shared_from_this(), record, results] {
+    std::lock_guard guard(self->Lock);
+    if (self->detached_) return;
+    ++self->Done;
+    self->Percent = self->Total_ == 0 ? 100 : self->Done * 100 / self->Total_;
+    try {
+      if (self->callbacks_.OnSuccess) self->callbacks_.OnSuccess(record, self->Percent, results);
+    } catch (const std::exception& error) {
+      self->RelayLog("Exception : " + std::string(error.what()), log_level::kDebug,
+                     "TNetInfoThread.eFail", record.ComputerName);
+    }
+  });
 }
 
 void TNIControlThread::RelayFail(const std::string& computer, bool pingSucceeded,
                                  const TPingResults& results, const std::string& failureText) {
-  std::lock_guard guard(Lock);
-  if (detached_) return;
-  ++Done;
-  Percent = Total_ == 0 ? 100 : Done * 100 / Total_;
-  try {
-    if (callbacks_.OnFail)
-      callbacks_.OnFail(computer, pingSucceeded, results, failureText, Percent);
-  } catch (const std::exception& error) {
-    RelayLog("Exception : " + std::string(error.what()), log_level::kDebug, "TNetInfoThread.eFail",
-             computer);
-  }
+  writer_->Post([self = shared_from_this(), computer, pingSucceeded, results, failureText] {
+    std::lock_guard guard(self->Lock);
+    if (self->detached_) return;
+    ++self->Done;
+    self->Percent = self->Total_ == 0 ? 100 : self->Done * 100 / self->Total_;
+    try {
+      if (self->callbacks_.OnFail) {
+        self->callbacks_.OnFail(computer, pingSucceeded, results, failureText, self->Percent);
+      }
+    } catch (const std::exception& error) {
+      self->RelayLog("Exception : " + std::string(error.what()), log_level::kDebug,
+                     "TNetInfoThread.eFail", computer);
+    }
+  });
 }
 
 void TNIControlThread::ReapComplete(int, bool) {
@@ -205,6 +210,7 @@ void TNIControlThread::Complete() {
 }
 
 void TNIControlThread::Execute() {
+  writer_->Start();
   try {
     RelayLog("STARTED", log_level::kDebug, kExecute, "");
     ThreadCount = std::min(ThreadCount, static_cast<int>(WorkList.Count()));
@@ -216,6 +222,8 @@ void TNIControlThread::Execute() {
   if (!terminated_) WaitForAllSuspended(options_.ProbeTimeOut);
   Terminate();
   FreeThreads();
+  // Every result handed over before the end is stored before completion is reported.
+  writer_->Finish();
   Complete();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The detail pool's controller: makes its workers, hands each computer of its own copy of the
 // list to the first idle worker, waits for the busy ones up to the probe time-out, has the
-// reaper end them and reports completion. Results and completion reach the probe under the
-// controller's Lock, one at a time; relayed log lines may come beside them. After Detach
-// nothing reaches the probe.
+// reaper end them and reports completion. Results reach the probe in the order the workers
+// reported them, under the controller's Lock and on a writer thread of the pool, so that a
+// worker does not wait for the stores; completion comes after the last result. Relayed log
+// lines may come beside them. After Detach nothing reaches the probe.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "probe/pools/detail_pool.h"
 #include "probe/pools/pool_completion.h"
+#include "probe/pools/result_writer.h"
 #include "util/string_list.h"
 
 namespace quenlar {
@@ -81,6 +83,8 @@ class TNIControlThread : public std::enable_shared_from_this<TNIControlThread> {
   std::condition_variable workerIdle_;
   std::atomic<bool> terminated_{false};
 
+  // Stores the results in order while the workers go on.
+  std::shared_ptr<TResultWriter> writer_ = std::make_shared<TResultWriter>();
   TPoolCompletion completion_;
 };
 
