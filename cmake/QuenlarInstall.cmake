@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 # Programs that only exist in some configurations (the console needs Qt) are installed when
 # they are built.
 set(_quenlar_programs skarvo ostrend vellicor quenlar-reg quenlar-eventlog quenlar-net
-    quenlar-labgen quenlar-labdir)
+    quenlar-labgen quenlar-labdir quenlar-report quenlar-svc)
 set(_quenlar_installed_programs)
 foreach(_program IN LISTS _quenlar_programs)
   if(TARGET ${_program})

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -38,7 +39,15 @@ struct TSpawnLine {
     const char* binDir = std::getenv("QUENLAR_BIN_DIR");
     if (binDir == nullptr) throw std::runtime_error("QUENLAR_BIN_DIR is not set");
     path = std::string(binDir) + "/" + program;
-    for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+    // An extra variable takes the place of an inherited one of the same name: the C library
+    // would find the inherited one first.
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string entry = *e;
+      std::string name = entry.substr(0, entry.find('='));
+      bool replaced = std::any_of(env.begin(), env.end(),
+                                  [&](const auto& extra) { return extra.first == name; });
+      if (!replaced) envStrings.push_back(std::move(entry));
+    }
     for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
     for (auto& s : envStrings) envp.push_back(s.data());
     envp.push_back(nullptr);

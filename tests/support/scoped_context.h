@@ -62,6 +62,10 @@ inline void RereadProcessSetting(std::string_view variable) {
     context.settings.nameLookup = fresh.nameLookup;
   } else if (variable == kUncRootVariable) {
     context.settings.uncRoot = fresh.uncRoot;
+  } else if (variable == kMailslotPortOffsetVariable || variable == kMailslotBroadcastVariable) {
+    context.settings.mailslotPortOffset = fresh.mailslotPortOffset;
+    context.settings.mailslotBroadcast = fresh.mailslotBroadcast;
+    context.settings.mailslotSettingError = fresh.mailslotSettingError;
   } else {
     return;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Sets an environment variable for the life of the object, then restores it. A variable of the
 // process settings (QUENLAR_MACHINE_ROOT, QUENLAR_LAB_DIR, QUENLAR_NAME_LOOKUP,
-// QUENLAR_UNC_ROOT) is read into the process context again both times, so the code under test
-// sees it as a program started with it would. Programs a test starts inherit the environment.
+// QUENLAR_UNC_ROOT, QUENLAR_MAILSLOT_PORT_OFFSET, QUENLAR_MAILSLOT_BROADCAST) is read into the
+// process context again both times, so the code under test sees it as a program started with it
+// would. Programs a test starts inherit the environment.
 #include <optional>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "net_commands.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,10 @@
 #include "inventory/machine_info_text.h"
 #include "logging/log_event.h"
 #include "platform/directory/winnt_container.h"
+#include "platform/mailslot/mailslot_client.h"
+#include "platform/mailslot/mailslot_error.h"
+#include "platform/mailslot/mailslot_ports.h"
+#include "platform/mailslot/mailslot_server.h"
 #include "platform/netapi/local_server.h"
 #include "platform/netapi/net_server.h"
 #include "platform/network/arp_table.h"
@@ -25,6 +30,7 @@
 #include "platform/network/name_table.h"
 #include "platform/routing/computer_route.h"
 #include "platform/services/service_manager.h"
+#include "platform/system/computer_name.h"
 #include "platform/wmi/wmi_services.h"
 #include "util/display_text.h"
 #include "util/string_utils.h"
@@ -332,6 +338,51 @@ int Collect(const TArgs& args, std::ostream& out, std::ostream& err) {
   return status;
 }
 
+// Asks the name server of SERVER ("." this computer, or a computer name) for
+// its name: the replies mailslot is read before the request goes out, so no answer is missed,
+// and every name that answers within one second is printed.
+int NameServerQuery(const TArgs& args, std::ostream& out, std::ostream& err) {
+  constexpr std::chrono::milliseconds kAnswerTime{1000};
+  const std::string server = args.empty() ? "." : args[0];
+  TMailslotServer replies;
+  TMailslotClient request;
+  request.SetMailslotName(std::string(kNameServerClientsMailslot));
+  if (server == ".") {
+    request.SetReceiver(rcLocalComputer);
+  } else {
+    request.SetReceiver(rcDomainOrComputer);
+    request.SetReceiverName(server);
+  }
+  int answered = 0;
+  try {
+    replies.SetReceiveBroadcasts(true);
+    replies.SetMailslotName(std::string(kNameServerServersMailslot));
+    std::string text = GetLocalComputerName().value_or("");
+    text.push_back('\0');
+    request.Write(text.data(), text.size());
+    std::vector<char> buffer(kLargestMailslotMessage);
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
+    for (;;) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !replies.WaitForMessage(static_cast<int>(left.count()))) break;
+      std::string name(buffer.data(), replies.Read(buffer.data(), buffer.size()));
+      if (!name.empty() && name.back() == '\0') name.pop_back();
+      out << Shown(name) << "\n";
+      ++answered;
+    }
+  } catch (const EMailslotError& error) {
+    err << "error: " << Shown(error.Describe()) << "\n";
+    return 1;
+  }
+  if (answered == 0) {
+    err << "error: no name server answered at " << Shown(request.Path()) << " within "
+        << kAnswerTime.count() << " ms\n";
+    return 1;
+  }
+  return 0;
+}
+
 struct TCommand {
   std::size_t minArgs, maxArgs;
   std::function<int(const TArgs&, std::ostream&, std::ostream&)> run;
@@ -360,6 +411,8 @@ void PrintNetUsage(std::ostream& err) {
          "  disks NAME                   the drive names of a server\n"
          "  service NAME SERVICE         the state of a service\n"
          "  wql NAME QUERY               a WQL query in the computer's root\\cimv2\n"
+         "  nameserver-query [SERVER]    the names the daemon's name server of SERVER (\".\", "
+         "this computer, by default) answers within one second\n"
          "QUENLAR_LAB_DIR names the lab whose hosts answer; \".\" is this computer.\n";
 }
 
@@ -371,7 +424,7 @@ int RunNetCommand(const TArgs& args, std::ostream& out, std::ostream& err) {
       {"service", {2, 2, Service}}, {"wql", {2, 2, Wql}},
       {"winnt", {1, 1, WinNT}},     {"ldap", {1, 1, Ldap}},
       {"nbtstat", {1, 1, Nbtstat}}, {"discover", {1, 64, Discover}},
-      {"collect", {1, 3, Collect}}};
+      {"collect", {1, 3, Collect}}, {"nameserver-query", {0, 1, NameServerQuery}}};
   auto command = args.empty() ? commands.end() : commands.find(args[0]);
   if (command == commands.end() || args.size() - 1 < command->second.minArgs ||
       args.size() - 1 > command->second.maxArgs) {

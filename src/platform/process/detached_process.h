@@ -16,6 +16,21 @@ namespace quenlar {
 pid_t StartDetached(const std::string& program, const std::vector<std::string>& args,
                     const std::filesystem::path& outputFile, std::string& error);
 
+// Another user of this computer for a program to run as.
+struct TRunAsUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::string name;  // for its supplementary groups and USER/LOGNAME
+  std::string home;  // HOME
+};
+
+// StartDetached as `user`: the child takes the user's groups, group and user id before it runs
+// the program, and its HOME, USER and LOGNAME. Only root can do this. The output file is opened
+// by the caller, so it may lie where the user cannot write.
+pid_t StartDetachedAs(const std::string& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& outputFile, const TRunAsUser& user,
+                      std::string& error);
+
 // True while a process with this id exists and has not ended (a zombie counts as ended).
 bool ProcessAlive(pid_t pid);
 

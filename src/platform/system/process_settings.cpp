@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <string>
 
+#include "platform/network/ipv4_address.h"
 #include "util/string_utils.h"
 
 namespace quenlar {
@@ -27,6 +30,33 @@ std::filesystem::path DefaultMachineRoot() {
   return "/var/lib/quenlar";
 }
 
+// No offset moves a port out of 1..65535 by more than this; the mailslot checks the sum.
+constexpr int kLargestPortOffset = 65535;
+
+void ReadMailslotSettings(TProcessSettings& settings) {
+  if (const char* offset = Variable(kMailslotPortOffsetVariable)) {
+    std::string_view text(offset);
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < -kLargestPortOffset ||
+        value > kLargestPortOffset) {
+      settings.mailslotSettingError = std::string(kMailslotPortOffsetVariable) +
+                                      " is not a whole number from -65535 to 65535: \"" + offset +
+                                      "\"";
+    } else {
+      settings.mailslotPortOffset = value;
+    }
+  }
+  if (const char* broadcast = Variable(kMailslotBroadcastVariable)) {
+    if (auto address = ParseClassicIPv4(broadcast)) {
+      settings.mailslotBroadcast = *address;
+    } else if (settings.mailslotSettingError.empty()) {
+      settings.mailslotSettingError = std::string(kMailslotBroadcastVariable) +
+                                      " is not an IPv4 address: \"" + broadcast + "\"";
+    }
+  }
+}
+
 }  // namespace
 
 TProcessSettings ReadProcessSettings() {
@@ -39,6 +69,7 @@ TProcessSettings ReadProcessSettings() {
       lookup != nullptr && SameText(lookup, "lab") ? TNameLookup::Inside : TNameLookup::System;
   const char* unc = Variable(kUncRootVariable);
   settings.uncRoot = unc != nullptr ? std::filesystem::path(unc) : "/mnt/quenlar";
+  ReadMailslotSettings(settings);
   return settings;
 }
 
