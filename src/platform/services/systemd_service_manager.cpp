@@ -157,12 +157,7 @@ class TSystemdServiceManager : public TServiceManager {
   int DeleteService(const std::string& service) override {
     if (!IsValidServiceName(service)) return kInvalidName;
     std::optional<fs::path> file = OwnUnitFile(service);
-    if (!file) {
-      TServiceStatus status;
-      std::string unit;
-      int found = Find(service, unit, status);
-      return found == kSuccess ? kAccessDenied : found;
-    }
+    if (!file) return NotOwnUnit(service);
     std::string unit = UnitOf(StemOf(*file));
     Systemctl({"stop", "--", unit});
     Systemctl({"disable", "--", unit});
@@ -208,12 +203,7 @@ class TSystemdServiceManager : public TServiceManager {
                            const std::string&) override {
     if (!IsValidServiceName(service)) return kInvalidName;
     std::optional<fs::path> file = OwnUnitFile(service);
-    if (!file) {
-      TServiceStatus status;
-      std::string unit;
-      int found = Find(service, unit, status);
-      return found == kSuccess ? kAccessDenied : found;
-    }
+    if (!file) return NotOwnUnit(service);
     TServiceAccount account;
     if (int error = ResolveServiceAccount(accountName, account)) return error;
     std::optional<TServiceUnit> unit = ParseServiceUnit(ReadWholeFile(*file).value_or(""));
@@ -232,6 +222,15 @@ class TSystemdServiceManager : public TServiceManager {
  private:
   TProgramResult Systemctl(const std::vector<std::string>& args) const {
     return ExecuteProgram(folders_.systemctl, args);
+  }
+
+  // What a change to a unit this manager did not create answers: 5 when systemd has it (the
+  // system's own units are not the product's to change), otherwise why it was not found.
+  int NotOwnUnit(const std::string& service) const {
+    TServiceStatus status;
+    std::string unit;
+    int found = Find(service, unit, status);
+    return found == kSuccess ? kAccessDenied : found;
   }
 
   // The file of a unit this manager created, the name compared without letter case.

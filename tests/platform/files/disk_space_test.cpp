@@ -25,19 +25,21 @@ TDiskSpace StatvfsOf(const std::filesystem::path& folder) {
           static_cast<std::uint64_t>(facts.f_bfree) * facts.f_frsize};
 }
 
-// DiskSpaceOf(path) beside statvfs of `folder`, taken while the file system holds still: other
-// processes may write to it meanwhile, so a reading between two unequal statvfs is taken again.
+// DiskSpaceOf(path) beside statvfs of `folder`. Other processes write to the file system
+// meanwhile, and a file made and removed between two readings leaves them equal while the one
+// in the middle differs: a reading is taken again until all three agree. A wrong answer never
+// agrees, so the attempts run out.
 void ExpectSameSpace(const std::string& path, const std::filesystem::path& folder) {
+  TDiskSpace space;
+  TDiskSpace before;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const TDiskSpace before = StatvfsOf(folder);
-    TDiskSpace space;
+    before = StatvfsOf(folder);
     ASSERT_EQ(DiskSpaceOf(path, space), 0) << path;
-    if (StatvfsOf(folder) != before) continue;
-    EXPECT_EQ(space, before) << path;
+    if (StatvfsOf(folder) != before || space != before) continue;
     EXPECT_GT(space.totalBytes, 0u) << path;
     return;
   }
-  ADD_FAILURE() << "the file system of " << folder << " never held still";
+  EXPECT_EQ(space, before) << path << ": never agreed with statvfs in 50 readings";
 }
 
 class DiskSpaceTest : public ::testing::Test {

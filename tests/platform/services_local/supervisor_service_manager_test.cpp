@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "platform/process/detached_process.h"
 #include "platform/services/local_service_manager.h"
 #include "temp_dir.h"
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 using namespace service_error;
 
 std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return test::FileBytes(file);
 }
 
 void WriteScript(const fs::path& file, const std::string& body) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_bytes.h"
 #include "platform/services/local_service_manager.h"
 #include "temp_dir.h"
 
@@ -17,10 +18,7 @@ namespace fs = std::filesystem;
 using namespace service_error;
 
 std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return test::FileBytes(file);
 }
 
 TServiceConfig Program() {
