@@ -47,14 +47,15 @@ int main(int argc, char** argv) {
     if (request.action != TRegistration::None) {
       return RunRegistration(request, (ProgramDirectory() / ProgramFileName()).string());
     }
-    TDaemonEnvironment environment = ReadDaemonEnvironment();
+    auto context = ProcessContext();
+    const TProcessSettings& settings = context->settings;
     std::string error;
-    if (!InstallDaemonClock(environment, error)) {
+    if (!InstallDaemonClock(settings, error)) {
       std::fprintf(stderr, "ostrend: %s\n", error.c_str());
       return 2;
     }
     InstallLabBackends();
-    TServiceApplication application(kServiceName, environment.logSocket);
+    TServiceApplication application(kServiceName, settings.syslogSocket.string());
     application.HandleStopSignals();
     TQuenlarServer server(application);
     TNameServerHost nameServer;

@@ -6,8 +6,6 @@
 
 namespace quenlar {
 
-inline constexpr const char* kSystemLogSocket = "/dev/log";
-
 namespace syslog_priority {
 inline constexpr int kError = 3;
 inline constexpr int kWarning = 4;

@@ -70,6 +70,10 @@ TProcessSettings ReadProcessSettings() {
   const char* unc = Variable(kUncRootVariable);
   settings.uncRoot = unc != nullptr ? std::filesystem::path(unc) : "/mnt/quenlar";
   ReadMailslotSettings(settings);
+  const char* syslog = Variable(kSyslogSocketVariable);
+  settings.syslogSocket = syslog != nullptr ? std::filesystem::path(syslog) : kSystemLogSocket;
+  if (const char* scale = Variable(kClockScaleVariable)) settings.clockScale = scale;
+  if (const char* start = Variable(kClockStartVariable)) settings.clockStart = start;
   return settings;
 }
 

@@ -14,6 +14,10 @@ inline constexpr const char* kNameLookupVariable = "QUENLAR_NAME_LOOKUP";
 inline constexpr const char* kUncRootVariable = "QUENLAR_UNC_ROOT";
 inline constexpr const char* kMailslotPortOffsetVariable = "QUENLAR_MAILSLOT_PORT_OFFSET";
 inline constexpr const char* kMailslotBroadcastVariable = "QUENLAR_MAILSLOT_BROADCAST";
+inline constexpr const char* kSyslogSocketVariable = "QUENLAR_SYSLOG_SOCKET";
+inline constexpr const char* kClockScaleVariable = "QUENLAR_CLOCK_SCALE";
+inline constexpr const char* kClockStartVariable = "QUENLAR_CLOCK_START";
+inline constexpr const char* kSystemLogSocket = "/dev/log";
 
 // The loopback broadcast address, 127.255.255.255: the domain of the mailslot stand-in unless
 // QUENLAR_MAILSLOT_BROADCAST names another.
@@ -43,6 +47,14 @@ struct TProcessSettings {
   // usable. Mailslots raise it when they are created, so a bad setting is reported where it
   // matters and nothing else fails.
   std::string mailslotSettingError;
+  // QUENLAR_SYSLOG_SOCKET, where the daemon's application event log goes; the system log
+  // socket /dev/log when unset.
+  std::filesystem::path syslogSocket;
+  // QUENLAR_CLOCK_SCALE and QUENLAR_CLOCK_START as given (empty when unset): a clock that runs
+  // faster than real time, from a chosen date-time, for daemons tested as real processes. The
+  // daemon checks them (docs/daemon.md).
+  std::string clockScale;
+  std::string clockStart;
 };
 
 // The settings as the environment gives them now.
