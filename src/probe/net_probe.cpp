@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "config/data_file_path.h"
 #include "discovery/computer_discovery.h"
 #include "discovery/ip_ranges.h"
 #include "discovery/name_filter.h"
@@ -16,7 +17,6 @@
 #include "platform/console/console.h"
 #include "platform/files/local_path.h"
 #include "platform/system/program_info.h"
-#include "probe/data_file_path.h"
 #include "probe/native_stats.h"
 #include "probe/probe_banner.h"
 #include "probe/timing_text.h"

@@ -3,6 +3,7 @@
 // is the log call every part of the run reports through.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,6 +110,7 @@ class TNetProbe {
   void LogWaitResult(bool finished, const std::string& procName, const std::string& prefix);
   void PrepareDueList(TStringList& list);
   void MarkOffline(const std::string& computer, bool jetOnline);
+  void WithJet(const std::function<void(TdmQuenlar_DB&)>& write);
 
   // Serialises store access between the main thread and the pools' result handlers.
   std::recursive_mutex Lock;

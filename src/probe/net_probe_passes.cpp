@@ -211,20 +211,15 @@ void TNetProbe::StopLatePools() {
   // A late pool is asked to stop and waited for as long as its own time-outs allow; then,
   // finished or not, it is cut off so that nothing calls into the probe afterwards.
   auto bound = WaitLimit(settings_.ProbeTimeOut, 2) + std::chrono::seconds(1);
-  for (const auto& pool : detailPools_) {
+  auto stop = [&](const auto& pool) {
     if (!pool->Finished()) {
       pool->Terminate();
       pool->WaitFor(bound);
     }
     pool->Detach();
-  }
-  for (const auto& pool : pingPools_) {
-    if (!pool->Finished()) {
-      pool->Terminate();
-      pool->WaitFor(bound);
-    }
-    pool->Detach();
-  }
+  };
+  for (const auto& pool : detailPools_) stop(pool);
+  for (const auto& pool : pingPools_) stop(pool);
   detailPools_.clear();
   pingPools_.clear();
 }

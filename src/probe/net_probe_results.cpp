@@ -39,17 +39,20 @@ void TNetProbe::UserEnqOnComplete() {
   LogMsg("Completed User Enquiry.", log_level::kInfo, "TNetProbe.UserEnqOnComplete", "");
 }
 
-// A failing store write is logged by the store's own module; the other store still gets its
-// write.
+// A database write that fails has been logged by the database module; the native store still
+// gets its write.
+void TNetProbe::WithJet(const std::function<void(TdmQuenlar_DB&)>& write) {
+  if (!UseJet) return;
+  try {
+    write(*JetDB);
+  } catch (const std::exception&) {
+    // Logged by the database module.
+  }
+}
+
 void TNetProbe::MarkOffline(const std::string& computer, bool jetOnline) {
   Unreachable.Add(computer);
-  if (UseJet) {
-    try {
-      JetDB->UpdateComputerOnlineStatus(computer, jetOnline);
-    } catch (const std::exception&) {
-      // Logged by the database module.
-    }
-  }
+  WithJet([&](TdmQuenlar_DB& jet) { jet.UpdateComputerOnlineStatus(computer, jetOnline); });
   if (UseNative) {
     std::string error;
     if (!NativeDB->ComputerUpdateOnlineStatus(computer, false, false, error)) {
@@ -74,13 +77,7 @@ void TNetProbe::EnqOnSuccess(const TMachineInfoRec_QS2& record, int, const TPing
   std::lock_guard guard(Lock);
   AddPingSample(results.Success, results.TimeMS);
   const std::string name = StoredName(record.ComputerName);
-  if (UseJet) {
-    try {
-      JetDB->UpdateComputerHWUserInfo(record, false);
-    } catch (const std::exception&) {
-      // Logged by the database module.
-    }
-  }
+  WithJet([&](TdmQuenlar_DB& jet) { jet.UpdateComputerHWUserInfo(record, false); });
   if (UseNative) {
     std::string error;
     if (!NativeDB->ComputerUpdateHWUserInfo(record, results.Success && results.Pinged, error)) {
@@ -90,15 +87,9 @@ void TNetProbe::EnqOnSuccess(const TMachineInfoRec_QS2& record, int, const TPing
   TStringList lines;
   lines.SetText(Trim(record.SoftwareList));
   if (lines.Empty()) return;
-  if (UseJet) {
-    try {
-      // Under the name the database knows the computer by, the one its record was just
-      // written with.
-      JetDB->UpdateSoftwareInstalls(record.ComputerName, lines, false);
-    } catch (const std::exception&) {
-      // Logged by the database module.
-    }
-  }
+  // Under the name the database knows the computer by, the one its record was just written with.
+  WithJet(
+      [&](TdmQuenlar_DB& jet) { jet.UpdateSoftwareInstalls(record.ComputerName, lines, false); });
   if (UseNative) {
     TDateTime timer = Now();
     std::string error;
@@ -116,13 +107,7 @@ void TNetProbe::UserEnqOnSuccess(const TMachineInfoRec_QS2& record, int,
                                  const TPingResults& results) {
   std::lock_guard guard(Lock);
   AddPingSample(results.Success, results.TimeMS);
-  if (UseJet) {
-    try {
-      JetDB->UpdateComputerUserInfo(record.ComputerName, record);
-    } catch (const std::exception&) {
-      // Logged by the database module.
-    }
-  }
+  WithJet([&](TdmQuenlar_DB& jet) { jet.UpdateComputerUserInfo(record.ComputerName, record); });
   if (UseNative) {
     std::string error;
     long position = NativeDB->ComputerUpdateUserInfo(record.ComputerName, record, error);
@@ -137,13 +122,7 @@ void TNetProbe::PingOnSuccessEx(const std::string& host, int, const TICMPReply& 
   std::lock_guard guard(Lock);
   LogMsg(reply.Status, log_level::kDebug, "TNetProbe.PingOnSuccessEx", host);
   AddPingSample(reply.Success, reply.RoundTripMS);
-  if (UseJet) {
-    try {
-      JetDB->UpdateComputerOnlineStatus(host, reply.Success);
-    } catch (const std::exception&) {
-      // Logged by the database module.
-    }
-  }
+  WithJet([&](TdmQuenlar_DB& jet) { jet.UpdateComputerOnlineStatus(host, reply.Success); });
   if (UseNative) {
     std::string error;
     if (!NativeDB->ComputerUpdateOnlineStatus(host, reply.Success, false, error)) {

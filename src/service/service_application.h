@@ -32,7 +32,6 @@ class TServiceApplication {
   // no thread of the program takes those signals itself.
   void HandleStopSignals();
 
-  const std::string& Name() const { return name_; }
   bool Terminated() const { return terminated_.load(); }
   void RequestStop();
   // Waits for `duration` or until a stop is requested; true when stopped.

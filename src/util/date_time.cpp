@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 #include "util/clock.h"
@@ -158,21 +157,19 @@ TDateTime TimeOf(TDateTime value) {
 
 namespace {
 // localtime_r alone keeps the zone it first saw; tzset picks up a changed TZ, or a changed
-// /etc/localtime, but reads the zone file's status on every call. It is asked again when TZ
-// changes and otherwise at most once a second.
+// /etc/localtime, but reads the zone file's status on every call. Each thread asks again when
+// TZ changes and otherwise at most once a second, without a lock shared between threads.
 void RefreshTimeZone() {
-  static std::mutex mutex;
-  static std::string lastZone;
-  static bool asked = false;
-  static std::chrono::steady_clock::time_point lastAsked;
+  thread_local std::string lastZone;
+  thread_local bool asked = false;
+  thread_local std::chrono::steady_clock::time_point lastAsked;
   const char* zone = std::getenv("TZ");
   std::string current = zone != nullptr ? std::string("=") + zone : std::string();
   auto now = std::chrono::steady_clock::now();
-  std::lock_guard guard(mutex);
   if (asked && current == lastZone && now - lastAsked < std::chrono::seconds(1)) return;
   tzset();
   asked = true;
-  lastZone = current;
+  lastZone = std::move(current);
   lastAsked = now;
 }
 }  // namespace

@@ -50,6 +50,16 @@ class ProbeJetRunTest : public ::testing::Test {
     return events;
   }
 
+  // The rows of the database's version table, one per upgrade script run.
+  std::int64_t VersionRows() const {
+    TJetConnection connection;
+    connection.Open(JetPath());
+    TJetQuery query(connection);
+    query.SetSQL("SELECT COUNT(*) AS RowCount FROM DBVersions;");
+    query.Open();
+    return query.AsInteger("RowCount");
+  }
+
   static const TzsEventRecord* Find(const TzsEventArray& events, const std::string& prefix) {
     for (const auto& e : events) {
       if (e.Message.rfind(prefix, 0) == 0) return &e;
@@ -76,12 +86,7 @@ TEST_F(ProbeJetRunTest, ANewDatabaseIsCopiedOpenedUpgradedAndCompacted) {
   EXPECT_NE(Find(events, "DataBase open : Duration : "), nullptr);
   EXPECT_FALSE(std::filesystem::exists(JetPath() + "x"));
 
-  TJetConnection connection;
-  connection.Open(JetPath());
-  TJetQuery query(connection);
-  query.SetSQL("SELECT COUNT(*) AS RowCount FROM DBVersions;");
-  query.Open();
-  EXPECT_EQ(query.AsInteger("RowCount"), 11);
+  EXPECT_EQ(VersionRows(), 11);
 
   auto again = Run();
   const TzsEventRecord* second = nullptr;
@@ -102,12 +107,7 @@ TEST_F(ProbeJetRunTest, AnUnfinishedNewDatabaseIsBuiltAgain) {
   EXPECT_NE(Find(events, "Database Compacted : "), nullptr);
   EXPECT_FALSE(std::filesystem::exists(JetPath() + ".new"));
   EXPECT_FALSE(std::filesystem::exists(JetPath() + ".new-journal"));
-  TJetConnection connection;
-  connection.Open(JetPath());
-  TJetQuery query(connection);
-  query.SetSQL("SELECT COUNT(*) AS RowCount FROM DBVersions;");
-  query.Open();
-  EXPECT_EQ(query.AsInteger("RowCount"), 11);
+  EXPECT_EQ(VersionRows(), 11);
 }
 
 TEST_F(ProbeJetRunTest, AMissingTemplateLeavesTheNativeStoreAlone) {

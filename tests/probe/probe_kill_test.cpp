@@ -114,7 +114,7 @@ TEST_F(ProbeKillTest, KilledAnywhereTheNextRunLoadsBothStoresAndLosesNothing) {
   // And a run after all that finishes as the first one did.
   Reap(Start());
   auto messages = Messages(Events());
-  EXPECT_EQ(messages.back(), "End scan (" + messages.back().substr(10));
+  EXPECT_EQ(messages.back().rfind("End scan (", 0), 0u) << messages.back();
   EXPECT_EQ(NativeComputers(), JetComputers());
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "../lab/lab_fixture.h"
+#include "../lab/workstation_host.h"
 #include "probe_run_fixture.h"
 #include "run_program.h"
 #include "storage/jet/dm_quenlar_db.h"
@@ -27,25 +27,6 @@
 namespace quenlar {
 namespace {
 
-std::string Host(const std::string& name, const std::string& address, bool online,
-                 const std::string& user, const std::string& extra = "") {
-  char mac[32];
-  std::snprintf(mac, sizeof mac, "00:1A:2B:3C:4D:%02X",
-                std::stoi(address.substr(address.rfind('.') + 1)));
-  return "[Host]\nname = " + name + "\ndomain = DEMO\naddress = " + address +
-         "\nonline = " + (online ? "yes" : "no") +
-         "\n\n[Server]\nplatform_id = 500\nversion_major = 6\nversion_minor = 1\n"
-         "type = 0x1003\n\n[Os]\ncaption = Microsoft Windows 7 Professional\n"
-         "version = 6.1.7601\nbuild_number = 7601\n\n[Hardware]\nmanufacturer = Dell Inc.\n"
-         "model = OptiPlex 780\nmemory_mb = 4096\nchassis = 3\n\n[Processor.0]\nname = Core 2\n"
-         "vendor = GenuineIntel\nidentifier = x86 Family 6 Model 23 Stepping 10\nmhz = 2933\n\n"
-         "[Disk.0]\nletter = C:\nsize_mb = 80000\nfree_mb = 20000\nfile_system = NTFS\n\n"
-         "[Adapter.0]\naddress = " +
-         address + "\nmask = 255.255.255.0\nmac = " + mac +
-         "\n\n[Software.0]\nname = Adobe Reader 9\n\n[Software.1]\nname = " + name + " Tools\n\n" +
-         (user.empty() ? "" : "[User]\nname = " + user + "\ndomain = DEMO\n\n") + extra;
-}
-
 // Domain DEMO: PC1 (its controller), WS1 and WS2 answer, PC2 is offline.
 class ProbeScanRunTest : public ProbeRunTest {
  protected:
@@ -55,10 +36,10 @@ class ProbeScanRunTest : public ProbeRunTest {
   void SetUp() override {
     ProbeRunTest::SetUp();
     SetMachineValue("JetDB", binDir_ + "/Quenlar.mdb");
-    lab_.Write("hosts/PC1.ini", Host("PC1", "127.1.0.2", true, "admin"));
-    lab_.Write("hosts/PC2.ini", Host("PC2", "127.1.0.3", false, ""));
-    lab_.Write("hosts/WS1.ini", Host("WS1", "127.1.0.21", true, "jdoe"));
-    lab_.Write("hosts/WS2.ini", Host("WS2", "127.1.0.22", true, ""));
+    lab_.Write("hosts/PC1.ini", WorkstationHost("PC1", "127.1.0.2", true, "admin"));
+    lab_.Write("hosts/PC2.ini", WorkstationHost("PC2", "127.1.0.3", false, ""));
+    lab_.Write("hosts/WS1.ini", WorkstationHost("WS1", "127.1.0.21", true, "jdoe"));
+    lab_.Write("hosts/WS2.ini", WorkstationHost("WS2", "127.1.0.22", true, ""));
   }
 
   TProgramRun Run(const std::vector<std::string>& args = {}) {
@@ -189,7 +170,7 @@ TEST_F(ProbeScanRunTest, AComputerThatFailsInTheSoftwarePassIsSkippedByTheLaterP
   Settings("");
   Run();
   // WS2 goes away; everything is due again.
-  lab_.Write("hosts/WS2.ini", Host("WS2", "127.1.0.22", false, ""));
+  lab_.Write("hosts/WS2.ini", WorkstationHost("WS2", "127.1.0.22", false, ""));
   Settings(AllDue());
   Run({"/NoDiscover"});
   auto events = LastRun();
@@ -301,7 +282,7 @@ TEST_F(ProbeScanRunTest, ANewDatabaseBesideANativeStoreIsFilledBeforeThePasses) 
 TEST_F(ProbeScanRunTest, ASecondProbeDuringARunTouchesNothing) {
   // WS1 takes a while for every call, so the first run is still busy with it.
   lab_.Write("hosts/WS1.ini",
-             Host("WS1", "127.1.0.21", true, "jdoe", "[Faults]\ndelay_ms = 300\n"));
+             WorkstationHost("WS1", "127.1.0.21", true, "jdoe", "[Faults]\ndelay_ms = 300\n"));
   Settings("");
   pid_t first = StartProgram("skarvo", {}, {{"QUENLAR_LAB_DIR", lab_.Dir().string()}});
   // Once the first run is in its software pass, a second one is started.
@@ -335,7 +316,7 @@ TEST_F(ProbeScanRunTest, APassThatOutlivesItsWaitIsLeftAndTheRunStillEnds) {
                           : name == std::string("WS1") ? "127.1.0.21"
                                                        : "127.1.0.22";
     lab_.Write(std::string("hosts/") + name + ".ini",
-               Host(name, address, true, "", "[Faults]\ndelay_ms = 2000\n"));
+               WorkstationHost(name, address, true, "", "[Faults]\ndelay_ms = 2000\n"));
   }
   Settings("MaxThreads=1\r\nProbeTimeOut=300\r\n");
   auto run = Run();
@@ -391,7 +372,7 @@ TEST_F(ProbeScanRunTest, ANativeStoreThatCannotBeSavedKeepsItsLastState) {
   std::filesystem::remove(data_.Path() / "Probe.cmp~");
   std::filesystem::create_directory(data_.Path() / "Probe.cmp~");
   std::ofstream(data_.Path() / "Probe.cmp~" / "keep") << "x";
-  lab_.Write("hosts/WS3.ini", Host("WS3", "127.1.0.23", true, ""));
+  lab_.Write("hosts/WS3.ini", WorkstationHost("WS3", "127.1.0.23", true, ""));
   Settings(AllDue());
   Run();
   auto events = LastRun();

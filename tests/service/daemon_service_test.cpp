@@ -92,7 +92,7 @@ TEST(DaemonServiceTest, InstalledStartedScanningStoppedAndRemoved) {
   EXPECT_EQ(removed.output, "");
   status = RunProgram("quenlar-svc", {"status", "QuenlarServer"}, {});
   EXPECT_EQ(status.exitCode, 1);
-  EXPECT_NE(status.output.find("1060") + status.errors.find("1060"), 2 * std::string::npos);
+  EXPECT_NE((status.output + status.errors).find("1060"), std::string::npos);
 }
 
 }  // namespace

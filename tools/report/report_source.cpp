@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "config/data_file_path.h"
 #include "config/quenlar_server_settings.h"
 #include "config/reg_settings.h"
 #include "platform/files/local_path.h"
@@ -78,20 +79,12 @@ std::string NativeStorePath(const std::string& dataDir) {
       throw EReportError("The settings file " + Quoted(ini) + " cannot be read: " + error.what());
     }
   }
-  // A plain file name, optionally after one leading "/" (or "\" as older installations wrote
-  // it): the store never lives outside the data directory.
-  std::string name = settings.DataFile;
-  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.erase(0, 1);
-  bool plain = !name.empty() && name != "." && name != "..";
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) plain = false;
-  }
-  if (!plain) {
+  std::string path;
+  if (!JoinDataFile(dataDir, settings.DataFile, path)) {
     throw EReportError("The DataFile setting " + Quoted(settings.DataFile) + " of " + Quoted(ini) +
                        " is not a plain file name");
   }
-  return dataDir + "/" + name;
+  return path;
 }
 
 TReportLastScan LoadLastScan(const std::string& localPath) {

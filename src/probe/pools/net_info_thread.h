@@ -32,8 +32,6 @@ class TNetInfoThread : public std::enable_shared_from_this<TNetInfoThread> {
   const std::string& Computer() const { return computer_; }
   bool Ended() const { return ended_; }
 
-  int Number() const { return number_; }
-
  private:
   void Execute();
   void Examine(const std::string& computer);

@@ -68,37 +68,34 @@ void TNIControlThread::RelayLog(const std::string& Msg, int Level, const std::st
   }
 }
 
-void TNIControlThread::RelaySuccess(const TMachineInfoRec_QS2& record,
-                                    const TPingResults& results) {
-  writer_->Post([self = shared_from_this(), record, results] {
+void TNIControlThread::PostResult(const std::string& computer,
+                                  std::function<void(int Percent)> deliver) {
+  writer_->Post([self = shared_from_this(), computer, deliver = std::move(deliver)] {
     std::lock_guard guard(self->Lock);
     if (self->detached_) return;
     ++self->Done;
     self->Percent = self->Total_ == 0 ? 100 : self->Done * 100 / self->Total_;
     try {
-      if (self->callbacks_.OnSuccess) self->callbacks_.OnSuccess(record, self->Percent, results);
+      deliver(self->Percent);
     } catch (const std::exception& error) {
       self->RelayLog("Exception : " + std::string(error.what()), log_level::kDebug,
-                     "TNetInfoThread.eFail", record.ComputerName);
+                     "TNetInfoThread.eFail", computer);
     }
+  });
+}
+
+void TNIControlThread::RelaySuccess(const TMachineInfoRec_QS2& record,
+                                    const TPingResults& results) {
+  PostResult(record.ComputerName, [onSuccess = callbacks_.OnSuccess, record, results](int percent) {
+    if (onSuccess) onSuccess(record, percent, results);
   });
 }
 
 void TNIControlThread::RelayFail(const std::string& computer, bool pingSucceeded,
                                  const TPingResults& results, const std::string& failureText) {
-  writer_->Post([self = shared_from_this(), computer, pingSucceeded, results, failureText] {
-    std::lock_guard guard(self->Lock);
-    if (self->detached_) return;
-    ++self->Done;
-    self->Percent = self->Total_ == 0 ? 100 : self->Done * 100 / self->Total_;
-    try {
-      if (self->callbacks_.OnFail) {
-        self->callbacks_.OnFail(computer, pingSucceeded, results, failureText, self->Percent);
-      }
-    } catch (const std::exception& error) {
-      self->RelayLog("Exception : " + std::string(error.what()), log_level::kDebug,
-                     "TNetInfoThread.eFail", computer);
-    }
+  PostResult(computer, [onFail = callbacks_.OnFail, computer, pingSucceeded, results,
+                        failureText](int percent) {
+    if (onFail) onFail(computer, pingSucceeded, results, failureText, percent);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -37,7 +38,6 @@ class TNIControlThread : public std::enable_shared_from_this<TNIControlThread> {
   // No call into the probe after this returns; one in progress is waited for.
   void Detach();
 
-  int Total() const { return Total_; }
 
   // For the workers.
   std::mutex& HandOverLock() { return handOver_; }
@@ -60,6 +60,8 @@ class TNIControlThread : public std::enable_shared_from_this<TNIControlThread> {
   void WaitForAllSuspended(std::uint32_t timeout);
   void FreeThreads();
   void Complete();
+  // Hands a result to the writer: counted and delivered in order, under Lock, unless detached.
+  void PostResult(const std::string& computer, std::function<void(int Percent)> deliver);
 
   TStringList WorkList;
   const TDetailPoolOptions options_;

@@ -13,6 +13,7 @@
 
 #include "../../lab/lab_fixture.h"
 #include "../../lab/scoped_lab.h"
+#include "../../lab/workstation_host.h"
 #include "log_recorder.h"
 #include "probe/pools/ni_control_thread.h"
 #include "probe/pools/pool_thread.h"
@@ -21,20 +22,6 @@
 namespace quenlar {
 namespace {
 
-std::string Host(const std::string& name, const std::string& address, const std::string& extra) {
-  return "[Host]\nname = " + name + "\ndomain = DEMO\naddress = " + address +
-         "\n\n[Server]\nplatform_id = 500\nversion_major = 6\nversion_minor = 1\ntype = 0x1003\n\n"
-         "[Os]\ncaption = Microsoft Windows 7 Professional\nversion = 6.1.7601\n"
-         "build_number = 7601\n\n[Hardware]\nmanufacturer = Dell Inc.\nmodel = OptiPlex 780\n"
-         "memory_mb = 4096\nchassis = 3\n\n[Processor.0]\nname = Core 2\nvendor = GenuineIntel\n"
-         "identifier = x86 Family 6 Model 23 Stepping 10\nmhz = 2933\n\n"
-         "[Disk.0]\nletter = C:\nsize_mb = 80000\nfree_mb = 20000\nfile_system = NTFS\n\n"
-         "[Adapter.0]\naddress = " +
-         address +
-         "\nmask = 255.255.255.0\nmac = 00:1A:2B:3C:4D:" + address.substr(address.size() - 2) +
-         "\n\n[Software.0]\nname = Adobe Reader 9\n\n" + extra;
-}
-
 // PC1 and WS1..WS3 answer; PC2 is offline; DENIED refuses the access checks; SLOW takes 30 s
 // for every call it answers.
 class DetailPoolTest : public ::testing::Test {
@@ -42,12 +29,15 @@ class DetailPoolTest : public ::testing::Test {
   DetailPoolTest() {
     for (int i = 1; i <= 3; ++i) {
       std::string name = "WS" + std::to_string(i);
-      fixture_.Write("hosts/" + name + ".ini", Host(name, "127.1.0." + std::to_string(20 + i), ""));
+      fixture_.Write("hosts/" + name + ".ini",
+                     WorkstationHost(name, "127.1.0." + std::to_string(20 + i)));
     }
-    fixture_.Write("hosts/DENIED.ini",
-                   Host("DENIED", "127.1.0.11",
+    fixture_.Write(
+        "hosts/DENIED.ini",
+        WorkstationHost("DENIED", "127.1.0.11", true, "",
                         "[Faults]\nadmin_share_denied = yes\nservice_manager_denied = yes\n"));
-    fixture_.Write("hosts/SLOW.ini", Host("SLOW", "127.1.0.12", "[Faults]\ndelay_ms = 30000\n"));
+    fixture_.Write("hosts/SLOW.ini",
+                   WorkstationHost("SLOW", "127.1.0.12", true, "", "[Faults]\ndelay_ms = 30000\n"));
     lab_ = std::make_unique<TScopedLab>(fixture_.Dir());
   }
   ~DetailPoolTest() override {
@@ -171,8 +161,7 @@ TEST_F(DetailPoolTest, EachComputerEndsInOneResult) {
 }
 
 TEST_F(DetailPoolTest, UserOnlyWorkReadsTheUser) {
-  fixture_.Write("hosts/WS1.ini",
-                 Host("WS1", "127.1.0.21", "[User]\nname = jdoe\ndomain = DEMO\n"));
+  fixture_.Write("hosts/WS1.ini", WorkstationHost("WS1", "127.1.0.21", true, "jdoe"));
   lab_.reset();
   lab_ = std::make_unique<TScopedLab>(fixture_.Dir());
   TDetailPoolOptions options;

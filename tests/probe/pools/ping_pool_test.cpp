@@ -95,13 +95,22 @@ TStringList Hosts(int count, int failing) {
   return list;
 }
 
-TEST(PingPoolTest, NeverMoreEchoesOutstandingThanTheLimit) {
+class PingPoolTest : public ::testing::Test {
+ protected:
   TTestClockScope clock;
   TCountingEcho echo;
   TPingRecord record;
-  auto pool = StartPingPool(Hosts(100, 7), 1200, 10, record.Callbacks(), echo.Echo());
-  EXPECT_EQ(pool->WaitFor(std::chrono::minutes(1)), TPoolWaitResult::Finished);
-  EXPECT_TRUE(WaitForPoolThreadsToEnd(std::chrono::minutes(1)));
+
+  // A pool over `hosts` with at most `limit` echoes at a time, run to its end.
+  void RunToEnd(const TStringList& hosts, int limit) {
+    auto pool = StartPingPool(hosts, 1200, limit, record.Callbacks(), echo.Echo());
+    EXPECT_EQ(pool->WaitFor(std::chrono::minutes(1)), TPoolWaitResult::Finished);
+    EXPECT_TRUE(WaitForPoolThreadsToEnd(std::chrono::minutes(1)));
+  }
+};
+
+TEST_F(PingPoolTest, NeverMoreEchoesOutstandingThanTheLimit) {
+  RunToEnd(Hosts(100, 7), 10);
   EXPECT_EQ(echo.Most(), 10);
   std::lock_guard guard(record.mutex);
   EXPECT_EQ(record.completions, 1);
@@ -116,22 +125,14 @@ TEST(PingPoolTest, NeverMoreEchoesOutstandingThanTheLimit) {
   EXPECT_LT(clock.Elapsed(), std::chrono::seconds(2));
 }
 
-TEST(PingPoolTest, ALimitAboveTheCountIsTheCount) {
-  TTestClockScope clock;
-  TCountingEcho echo;
-  TPingRecord record;
-  auto pool = StartPingPool(Hosts(3, 0), 1200, 40, record.Callbacks(), echo.Echo());
-  EXPECT_EQ(pool->WaitFor(std::chrono::minutes(1)), TPoolWaitResult::Finished);
-  EXPECT_TRUE(WaitForPoolThreadsToEnd(std::chrono::minutes(1)));
+TEST_F(PingPoolTest, ALimitAboveTheCountIsTheCount) {
+  RunToEnd(Hosts(3, 0), 40);
   EXPECT_EQ(echo.Most(), 3);
   std::lock_guard guard(record.mutex);
   EXPECT_EQ(record.percents, (std::vector<int>{33, 66, 100}));
 }
 
-TEST(PingPoolTest, ADetachedPoolCallsNothingMore) {
-  TTestClockScope clock;
-  TCountingEcho echo;
-  TPingRecord record;
+TEST_F(PingPoolTest, ADetachedPoolCallsNothingMore) {
   auto pool = StartPingPool(Hosts(50, 0), 1200, 5, record.Callbacks(), echo.Echo());
   pool->Detach();
   pool->Terminate();

@@ -1,4 +1,4 @@
-#include "probe/data_file_path.h"
+#include "config/data_file_path.h"
 
 #include <gtest/gtest.h>
 
