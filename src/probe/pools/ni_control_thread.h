@@ -38,7 +38,6 @@ class TNIControlThread : public std::enable_shared_from_this<TNIControlThread> {
   // No call into the probe after this returns; one in progress is waited for.
   void Detach();
 
-
   // For the workers.
   std::mutex& HandOverLock() { return handOver_; }
   std::condition_variable& WorkerIdle() { return workerIdle_; }
